@@ -1,0 +1,49 @@
+# The pictures, sounds and icon are drawn by our own generator at build time.
+# It is a host program: in the Windows build it is built for the host on the side.
+set(GRIBOUK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
+set(GRIBOUK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(GRIBOUK_ICON ${GRIBOUK_GENERATED_DIR}/gribouk.ico)
+set(GRIBOUK_ICON_PNG ${GRIBOUK_GENERATED_DIR}/gribouk.png)
+
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/CMakeLists.txt)
+  return()
+elseif(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(GRIBOUK_ASSETS_TOOL ${CMAKE_BINARY_DIR}/host-assets/gribouk-assets)
+  ExternalProject_Add(host_assets_tool
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/assets
+    BINARY_DIR ${CMAKE_BINARY_DIR}/host-assets
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${GRIBOUK_ASSETS_TOOL})
+  set(GRIBOUK_ASSETS_TOOL_TARGET host_assets_tool)
+elseif(NOT GRIBOUK_SANITIZE AND NOT GRIBOUK_FUZZ)
+  add_subdirectory(assets)
+  set(GRIBOUK_ASSETS_TOOL $<TARGET_FILE:gribouk-assets>)
+  set(GRIBOUK_ASSETS_TOOL_TARGET gribouk-assets)
+else()
+  return()
+endif()
+
+set(GRIBOUK_ASSET_OUTPUTS
+  ${GRIBOUK_DATA_DIR}/fond.bmp
+  ${GRIBOUK_DATA_DIR}/Gribo1.wav
+  ${GRIBOUK_DATA_DIR}/Gribo2.wav
+  ${GRIBOUK_DATA_DIR}/tada.wav
+  ${GRIBOUK_ICON}
+  ${GRIBOUK_ICON_PNG})
+foreach(tileFolder formes boules)
+  foreach(tile 0 1 2 3 4 10 20 30 40)
+    list(APPEND GRIBOUK_ASSET_OUTPUTS ${GRIBOUK_DATA_DIR}/${tileFolder}/${tile}.bmp)
+  endforeach()
+endforeach()
+
+file(GLOB GRIBOUK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.h)
+add_custom_command(
+  OUTPUT ${GRIBOUK_ASSET_OUTPUTS}
+  COMMAND ${GRIBOUK_ASSETS_TOOL} ${GRIBOUK_DATA_DIR} ${GRIBOUK_GENERATED_DIR}
+  DEPENDS ${GRIBOUK_ASSETS_TOOL_TARGET} ${GRIBOUK_ASSET_SOURCES}
+  COMMENT "Drawing the Data folder and the icon"
+  VERBATIM)
+add_custom_target(data_folder ALL DEPENDS ${GRIBOUK_ASSET_OUTPUTS})

@@ -1,0 +1,19 @@
+// The main window and what the rest of the program reaches it through.
+#pragma once
+#include <windows.h>
+
+extern HWND mainWindow;
+extern HDC windowDC;
+extern unsigned char drawBackground;  // 0 only for the paint that follows a board click
+
+// The folder of the running executable, without a trailing backslash.
+void GetModuleDir(char* buffer, int size);
+// tileDir = dataDir + "\formes\" or "\boules\", after the tile set in use.
+void SetTileDir();
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PaintBoard();
+
+// Repaint requests: without erase (0x241) after a click or a new game, with erase (0x245).
+void RequestRepaint(HWND window);
+void RequestRepaintWithErase(HWND window);

@@ -1,0 +1,3 @@
+#include "storage/settings.h"
+
+Settings settings = {Normal, Shapes, 0, "", ""};

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for CTest:
+#   wine-run.sh PREFIX PROGRAM.exe [ARGS...]   run it and return its exit code
+#   wine-run.sh PREFIX --prepare               only make the prefix
+# The prefix lives in the build tree; Wine stays quiet and asks for no Mono or Gecko.
+# Without a DISPLAY it starts its own Xvfb and stops it, by PID, when done.
+set -u
+prefix=$1
+shift
+
+export WINEPREFIX=$prefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    wineserver -k >/dev/null 2>&1
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+fi
+
+# Wine wants a HOME that belongs to the user running it.
+if [ ! -O "${HOME:-/nonexistent}" ]; then
+  export HOME="$prefix.home"
+  mkdir -p "$HOME"
+fi
+
+# Make the prefix once; parallel callers wait for the first.
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  if [ ! -f "$prefix/.gribouk-ready" ]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$prefix/.gribouk-ready"
+  fi
+) 9>"$prefix.lock"
+
+if [ "${1:-}" = "--prepare" ]; then
+  exit 0
+fi
+
+wine "$@"
