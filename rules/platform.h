@@ -6,5 +6,7 @@
 void PlaySoundAsync(const char* path);
 
 // Run the name-entry and the high-scores dialogs; each returns when its dialog has ended.
-void RunNameDialog();
+// RunNameDialog is true when the player confirmed with OK, false when the dialog
+// ended otherwise (the program is being asked to quit).
+bool RunNameDialog();
 void RunScoresDialog();

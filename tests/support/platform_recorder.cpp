@@ -5,11 +5,13 @@
 std::vector<PlatformCall> platformCalls;
 std::function<void()> onNameDialog;
 std::function<void()> onScoresDialog;
+bool nameDialogConfirms = true;
 
 void ResetPlatformRecorder() {
   platformCalls.clear();
   onNameDialog = nullptr;
   onScoresDialog = nullptr;
+  nameDialogConfirms = true;
 }
 
 std::vector<std::string> RecordedSounds() {
@@ -21,9 +23,10 @@ std::vector<std::string> RecordedSounds() {
 
 void PlaySoundAsync(const char* path) { platformCalls.push_back({"sound", path}); }
 
-void RunNameDialog() {
+bool RunNameDialog() {
   platformCalls.push_back({"name dialog", ""});
   if (onNameDialog) onNameDialog();
+  return nameDialogConfirms;
 }
 
 void RunScoresDialog() {

@@ -14,6 +14,8 @@ extern std::vector<PlatformCall> platformCalls;
 // Run inside RunNameDialog / RunScoresDialog, to act while the dialog would be open.
 extern std::function<void()> onNameDialog;
 extern std::function<void()> onScoresDialog;
+// What RunNameDialog answers: true as if OK was pressed.
+extern bool nameDialogConfirms;
 
 void ResetPlatformRecorder();
 std::vector<std::string> RecordedSounds();

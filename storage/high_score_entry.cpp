@@ -1,0 +1,3 @@
+#include "storage/high_score_entry.h"
+
+void CheckHighScore() {}
