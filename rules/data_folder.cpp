@@ -1,0 +1,19 @@
+#include "rules/data_folder.h"
+
+#include <cstring>
+
+char dataDir[PathSize];
+char tileDir[PathSize];
+
+bool JoinPath(char* out, size_t outSize, const char* folder, const char* fileName) {
+  if (outSize == 0) return false;
+  size_t folderLength = strlen(folder);
+  size_t nameLength = strlen(fileName);
+  if (folderLength + nameLength >= outSize) {
+    out[0] = '\0';
+    return false;
+  }
+  memmove(out, folder, folderLength);  // out may be folder itself
+  memcpy(out + folderLength, fileName, nameLength + 1);
+  return true;
+}
