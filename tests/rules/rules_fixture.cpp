@@ -1,0 +1,55 @@
+#include "tests/rules/rules_fixture.h"
+
+#include <cstring>
+
+#include "rules/board_click.h"
+#include "rules/data_folder.h"
+#include "storage/settings.h"
+#include "tests/support/platform_recorder.h"
+
+void RulesTest::SetUp() {
+  game = GameState{};
+  game.mode = Normal;
+  game.popSoundIndex = 1;
+  settings.pendingMode = Normal;
+  settings.soundOn = 1;
+  strcpy(dataDir, TestDataDir);
+  ResetPlatformRecorder();
+  SeedRandom(12345);
+}
+
+void PlaceBoard(const std::vector<std::string>& rows) {
+  ASSERT_EQ(static_cast<size_t>(BoardSize), rows.size());
+  for (int r = 0; r < BoardSize; r++) {
+    ASSERT_EQ(static_cast<size_t>(BoardSize), rows[r].size()) << "row " << r;
+    for (int c = 0; c < BoardSize; c++) {
+      game.board[r][c] = rows[r][c] - '0';
+      game.undoBoard[r][c] = game.board[r][c];
+    }
+  }
+  ClearSelection();
+}
+
+std::vector<std::string> Chessboard() {
+  std::vector<std::string> rows(BoardSize, std::string(BoardSize, '0'));
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) rows[r][c] = (r + c) % 2 == 0 ? '2' : '3';
+  return rows;
+}
+
+std::vector<std::string> BoardRows(const Board& board) {
+  std::vector<std::string> rows(BoardSize, std::string(BoardSize, '0'));
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) {
+      int32_t value = board[r][c];
+      if (value >= 0 && value <= 9)
+        rows[r][c] = static_cast<char>('0' + value);
+      else if (value % 10 == 0 && value >= 10 && value <= 40)
+        rows[r][c] = static_cast<char>('A' + value / 10 - 1);
+      else
+        rows[r][c] = '?';
+    }
+  return rows;
+}
+
+void ClickCell(int row, int column) { ClickBoardAt(15 + 20 * column, 65 + 20 * row); }

@@ -1,0 +1,29 @@
+// A fresh game for each rules test, and boards written as text.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/game_state.h"
+#include "tests/support/temp_dir.h"
+
+constexpr char TestDataDir[] = "C:\\Gribouk\\Data\\";
+
+class RulesTest : public ::testing::Test {
+ protected:
+  // The game as at program start, sound on, an empty recorder and a known seed.
+  void SetUp() override;
+
+  TempDir workingDir;  // a game end writes the high-score file here
+};
+
+// Twelve strings of twelve digits, row 0 first; the board is then as if just dealt.
+void PlaceBoard(const std::vector<std::string>& rows);
+// Colours 2 and 3 alternating, so no two neighbours match.
+std::vector<std::string> Chessboard();
+// A cell as its digit; a highlighted 10, 20, 30, 40 as 'A', 'B', 'C', 'D'; anything else as '?'.
+std::vector<std::string> BoardRows(const Board& board);
+
+// A click in the middle of cell (row, column).
+void ClickCell(int row, int column);

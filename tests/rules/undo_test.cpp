@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/game_state.h"
+#include "rules/undo.h"
+#include "storage/settings.h"
+#include "tests/rules/rules_fixture.h"
+
+using Undo = RulesTest;
+
+static const std::vector<std::string> NoMarks(BoardSize, std::string(BoardSize, '0'));
+
+static std::vector<int32_t> Row(const int32_t* cells) { return std::vector<int32_t>(cells, cells + BoardSize); }
+
+// A chessboard with two separate blocks: colour 1 at (0, 0)-(0, 1), colour 4 down column 11 rows 9-11.
+static std::vector<std::string> TwoBlocks() {
+  std::vector<std::string> rows = Chessboard();
+  rows[0][0] = rows[0][1] = '1';
+  rows[9][11] = rows[10][11] = rows[11][11] = '4';
+  return rows;
+}
+
+TEST_F(Undo, BeforeAnyDestructionKeepsTheDealAndScoreZero) {
+  PlaceBoard(TwoBlocks());
+  ClickCell(0, 0);
+  ClickCell(0, 0);
+  ASSERT_EQ(2, game.score);
+  StartNewGame();
+  const std::vector<std::string> dealt = BoardRows(game.board);
+  UndoLastAction();
+  EXPECT_EQ(dealt, BoardRows(game.board));
+  EXPECT_EQ(0, game.score);
+}
+
+TEST_F(Undo, TwiceGivesTheSameBoardAndScoreAndLeavesTheRestAlone) {
+  game.mode = CrazyShift;
+  PlaceBoard(TwoBlocks());
+  game.score = 30;
+  ClickCell(0, 0);
+  ClickCell(0, 1);
+  ASSERT_EQ(32, game.score);
+  const std::vector<std::string> undoBoard = BoardRows(game.undoBoard);
+  const std::vector<int32_t> nextRow = Row(game.nextRow);
+  const int32_t popSoundIndex = game.popSoundIndex;
+  SeedRandom(77);
+  const int nextDraw = NextRandom();
+  SeedRandom(77);
+
+  for (int undo = 0; undo < 2; undo++) {
+    UndoLastAction();
+    EXPECT_EQ(TwoBlocks(), BoardRows(game.board)) << "undo " << undo;
+    EXPECT_EQ(TwoBlocks(), BoardRows(game.shownBoard)) << "undo " << undo;
+    EXPECT_EQ(30, game.score) << "undo " << undo;
+  }
+  EXPECT_EQ(undoBoard, BoardRows(game.undoBoard));
+  EXPECT_EQ(30, game.undoScore);
+  EXPECT_EQ(nextRow, Row(game.nextRow));
+  EXPECT_EQ(popSoundIndex, game.popSoundIndex);
+  EXPECT_EQ(CrazyShift, game.mode);
+  EXPECT_EQ(0, game.lastRow);
+  EXPECT_EQ(1, game.lastColumn);
+  EXPECT_EQ(nextDraw, NextRandom());
+}
+
+TEST_F(Undo, AfterTwoDestructionsOnlyTheSecondIsTakenBack) {
+  PlaceBoard(TwoBlocks());
+  ClickCell(0, 0);
+  ClickCell(0, 0);
+  const std::vector<std::string> afterFirst = BoardRows(game.board);
+  ClickCell(11, 11);
+  ClickCell(11, 11);
+  ASSERT_EQ(8, game.score);
+  UndoLastAction();
+  EXPECT_EQ(afterFirst, BoardRows(game.board));
+  EXPECT_EQ(2, game.score);
+}
+
+TEST_F(Undo, DropsTheHighlightAndTheNextClickSelectsAgain) {
+  PlaceBoard(TwoBlocks());
+  ClickCell(0, 0);
+  ClickCell(0, 0);
+  ClickCell(10, 11);
+  ASSERT_EQ(6, game.selectionValue);
+  UndoLastAction();
+  EXPECT_EQ(0, game.selectionValue);
+  EXPECT_EQ(NoMarks, BoardRows(game.selectionMask));
+  EXPECT_EQ(TwoBlocks(), BoardRows(game.shownBoard));
+
+  ClickCell(10, 11);
+  EXPECT_EQ(TwoBlocks(), BoardRows(game.board));
+  EXPECT_EQ(6, game.selectionValue);
+  EXPECT_EQ(0, game.score);
+}
+
+TEST_F(Undo, CrazyShiftFeedsAgainFromTheLastDrawnRow) {
+  std::vector<std::string> rows = Chessboard();
+  for (int r = 0; r < BoardSize; r++) rows[r][0] = '1';
+  game.mode = CrazyShift;
+  PlaceBoard(rows);
+  const int32_t firstRow[BoardSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4};
+  for (int i = 0; i < BoardSize; i++) game.nextRow[i] = firstRow[i];
+
+  ClickCell(0, 0);
+  ClickCell(0, 0);
+  ASSERT_EQ(4, game.board[11][0]);
+  const std::vector<int32_t> drawn = Row(game.nextRow);
+
+  UndoLastAction();
+  EXPECT_EQ(rows, BoardRows(game.board));
+  EXPECT_EQ(drawn, Row(game.nextRow));
+
+  ClickCell(0, 0);
+  ClickCell(0, 0);
+  std::string columnZero, expected;
+  for (int r = 0; r < BoardSize; r++) columnZero += static_cast<char>('0' + game.board[r][0]);
+  for (int32_t cell : drawn)
+    if (cell != 0) expected += static_cast<char>('0' + cell);
+  ASSERT_FALSE(expected.empty()) << "pick another seed: the drawn row is all zeros";
+  expected.insert(0, BoardSize - expected.size(), '0');
+  EXPECT_EQ(expected, columnZero);
+}
