@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs Gribouk for the current user under ~/.local: the game, its launcher, a menu entry and an icon.
+#   packaging/install-linux.sh [BUILD_DIR]     (default: build/windows)
+#   packaging/install-linux.sh --uninstall     (keeps the settings and scores in ~/.local/share/gribouk)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=${PREFIX:-$HOME/.local}
+lib=$prefix/lib/gribouk
+apps=$prefix/share/applications
+icons=$prefix/share/icons/hicolor/256x256/apps
+
+if [ "${1:-}" = "--uninstall" ]; then
+  rm -rf "$lib"
+  rm -f "$prefix/bin/gribouk" "$apps/gribouk.desktop" "$icons/gribouk.png"
+  echo "Gribouk removed; your settings and scores stay in ${XDG_DATA_HOME:-$HOME/.local/share}/gribouk"
+  exit 0
+fi
+
+build=${1:-$here/../build/windows}
+for needed in "$build/Gribouk.exe" "$build/Data/fond.bmp" "$build/generated/gribouk.png"; do
+  [ -f "$needed" ] || { echo "install: $needed is missing; build first (cmake --build --preset windows)" >&2; exit 1; }
+done
+
+mkdir -p "$lib" "$prefix/bin" "$apps" "$icons"
+rm -rf "$lib/Data"
+cp "$build/Gribouk.exe" "$lib/"
+cp -r "$build/Data" "$lib/Data"
+install -m 755 "$here/gribouk" "$prefix/bin/gribouk"
+sed "s|^Exec=gribouk$|Exec=$prefix/bin/gribouk|" "$here/gribouk.desktop" >"$apps/gribouk.desktop"
+cp "$build/generated/gribouk.png" "$icons/gribouk.png"
+echo "Gribouk installed: run 'gribouk' (in $prefix/bin) or pick it from the Games menu."
