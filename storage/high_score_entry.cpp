@@ -1,3 +1,50 @@
 #include "storage/high_score_entry.h"
 
-void CheckHighScore() {}
+#include <cstdio>
+
+#include "rules/data_folder.h"
+#include "rules/game_state.h"
+#include "rules/platform.h"
+#include "storage/high_scores.h"
+#include "storage/settings.h"
+
+// Where a score enters a table: above the first entry it equals or beats, -1 when it beats none.
+static int FindRank(const HighScoreTable& table, int32_t score) {
+  for (int k = 0; k < HighScoreCount; k++)
+    if (score >= table.entries[k].score) return k;
+  return -1;
+}
+
+static void PlayFanfare() {
+  char path[PathSize];
+  // A data folder too long for the path buffer only costs the sound.
+  if (JoinPath(path, sizeof path, dataDir, "tada.wav")) PlaySoundAsync(path);
+}
+
+// Makes room at the score's rank in the table as it stands now and stores the entry there.
+static bool PlaceEntry(HighScoreTable& table, int32_t score, const char* name) {
+  int rank = FindRank(table, score);
+  if (rank < 0) return false;
+  for (int k = HighScoreCount - 2; k >= rank; k--) table.entries[k + 1] = table.entries[k];
+  HighScoreEntry& entry = table.entries[rank];
+  snprintf(entry.name, sizeof entry.name, "%s", name);
+  EncodeName(entry.name);
+  entry.score = score;
+  return true;
+}
+
+void CheckHighScore() {
+  // The game that ended, taken now: a new game or an Options change while the name is
+  // asked for must change neither the score stored nor the table it enters.
+  const int32_t finalScore = game.score;
+  HighScoreTable& table = game.mode == CrazyShift ? crazyScores : normalScores;
+  if (FindRank(table, finalScore) < 0) return;
+
+  PlayFanfare();
+  bool confirmed = RunNameDialog();
+  // A high-scores dialog opened meanwhile may have reloaded the table: place the entry in
+  // the table as it stands now, so that it never overwrites another one.
+  if (PlaceEntry(table, finalScore, settings.playerName)) SaveScores();
+  // A dialog ended without OK means the program is being asked to quit.
+  if (confirmed) RunScoresDialog();
+}

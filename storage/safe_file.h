@@ -1,0 +1,11 @@
+// Rewrites a whole file so that a failed save never costs the previous one.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+// Writes text to a temporary file beside fileName, then puts it in fileName's place in
+// one step. On any failure the old file stays as it was and no temporary file is left.
+bool ReplaceFileContents(const char* fileName, const char* text, size_t length);
+
+// How the bytes reach the temporary file: fwrite, unless a test breaks it on purpose.
+extern size_t (*safeFileWrite)(const void* bytes, size_t length, FILE* file);

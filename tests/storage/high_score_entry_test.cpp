@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rules/data_folder.h"
+#include "rules/game_state.h"
+#include "storage/high_score_entry.h"
+#include "storage/high_scores.h"
+#include "storage/settings.h"
+#include "tests/storage/storage_fixture.h"
+#include "tests/support/platform_recorder.h"
+
+class GameEnd : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    strcpy(dataDir, "C:\\Gribouk\\Data\\");
+    strcpy(settings.playerName, "Le Roi");
+    FillTable(normalScores, ordered);
+    FillTable(crazyScores, ordered);
+    SaveScores();
+    LoadScores();
+  }
+
+  const Entries ordered = {{"A", 500}, {"B", 400}, {"C", 300}, {"D", 200}, {"E", 100}};
+};
+
+static std::vector<std::string> CallNames() {
+  std::vector<std::string> names;
+  for (const PlatformCall& call : platformCalls) names.push_back(call.what);
+  return names;
+}
+
+static const std::vector<std::string> WholeEntry = {"sound", "name dialog", "scores dialog"};
+
+TEST_F(GameEnd, ARankingScoreEntersAboveEqualOnes) {
+  struct Case {
+    int32_t score;
+    Entries table;
+  } cases[] = {
+      {900, {{"Le Roi", 900}, {"A", 500}, {"B", 400}, {"C", 300}, {"D", 200}}},
+      {300, {{"A", 500}, {"B", 400}, {"Le Roi", 300}, {"C", 300}, {"D", 200}}},
+      {250, {{"A", 500}, {"B", 400}, {"C", 300}, {"Le Roi", 250}, {"D", 200}}},
+      {100, {{"A", 500}, {"B", 400}, {"C", 300}, {"D", 200}, {"Le Roi", 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    FillTable(normalScores, ordered);
+    ResetPlatformRecorder();
+    game.score = c.score;
+    CheckHighScore();
+    EXPECT_EQ(WholeEntry, CallNames());
+    LoadScores();
+    EXPECT_EQ(c.table, TableEntries(normalScores));
+  }
+}
+
+TEST_F(GameEnd, AScoreBelowTheTableDoesNothingAtAll) {
+  remove("SCORES.sco");
+  game.score = 99;
+  CheckHighScore();
+  EXPECT_TRUE(platformCalls.empty());
+  EXPECT_FALSE(FileExists("SCORES.sco"));
+  EXPECT_EQ(ordered, TableEntries(normalScores));
+}
+
+TEST_F(GameEnd, EmptyTablesTakeAnyScoreAtTheTop) {
+  ResetScores();
+  game.score = 0;
+  CheckHighScore();
+  LoadScores();
+  EXPECT_EQ((Entries{{"Le Roi", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0},
+                     {"<...VIDE...>", 0}}),
+            TableEntries(normalScores));
+}
+
+TEST_F(GameEnd, FanfarePlaysWithTheSoundOff) {
+  settings.soundOn = 0;
+  game.score = 600;
+  CheckHighScore();
+  EXPECT_EQ(std::vector<std::string>{"C:\\Gribouk\\Data\\tada.wav"}, RecordedSounds());
+  EXPECT_EQ(WholeEntry, CallNames());
+}
+
+TEST_F(GameEnd, OnlyTheTableOfTheGamesModeChanges) {
+  for (GameMode mode : {Normal, CrazyShift}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    FillTable(normalScores, ordered);
+    FillTable(crazyScores, ordered);
+    game.mode = mode;
+    game.score = 450;
+    CheckHighScore();
+    LoadScores();
+    const Entries entered = {{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}};
+    EXPECT_EQ(mode == Normal ? entered : ordered, TableEntries(normalScores));
+    EXPECT_EQ(mode == CrazyShift ? entered : ordered, TableEntries(crazyScores));
+  }
+}
+
+TEST_F(GameEnd, TheNameIsStoredAsTyped) {
+  strcpy(settings.playerName, "100% %s sur");
+  game.score = 600;
+  CheckHighScore();
+  EXPECT_STREQ("100%\xA4%s\xA4sur", normalScores.entries[0].name);
+  EXPECT_EQ(0u, ReadWholeFile("SCORES.sco").find("100%\xA4%s\xA4sur 600 A 500 "));
+}
+
+TEST_F(GameEnd, ANewGameOrOptionsWhileTheNameIsAskedChangeNothingStored) {
+  game.mode = CrazyShift;
+  game.score = 450;
+  onNameDialog = [] {
+    settings.pendingMode = Normal;
+    StartNewGame();
+  };
+  CheckHighScore();
+  LoadScores();
+  EXPECT_EQ((Entries{{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}}), TableEntries(crazyScores));
+  EXPECT_EQ(ordered, TableEntries(normalScores));
+}
+
+TEST_F(GameEnd, AHighScoresDialogOpenedMeanwhileLosesNoEntry) {
+  struct Case {
+    const char* label;
+    std::function<void()> meanwhile;
+    Entries table;
+  } cases[] = {
+      {"reopened", [] { LoadScores(); }, {{"A", 500}, {"B", 400}, {"Le Roi", 350}, {"C", 300}, {"D", 200}}},
+      {"reset", [] { ResetScores(); },
+       {{"Le Roi", 350}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FillTable(normalScores, ordered);
+    SaveScores();
+    ResetPlatformRecorder();
+    onNameDialog = c.meanwhile;
+    game.score = 350;
+    CheckHighScore();
+    LoadScores();
+    EXPECT_EQ(c.table, TableEntries(normalScores));
+  }
+}
+
+TEST_F(GameEnd, ATableBeatenMeanwhileTakesNoEntry) {
+  game.score = 150;
+  onNameDialog = [] {
+    FillTable(normalScores, FiveTimes("Z", 1000));
+    SaveScores();
+  };
+  CheckHighScore();
+  LoadScores();
+  EXPECT_EQ(FiveTimes("Z", 1000), TableEntries(normalScores));
+  EXPECT_EQ(WholeEntry, CallNames());
+}
+
+TEST_F(GameEnd, ANameDialogEndedWithoutOkStoresTheShownNameAndStops) {
+  remove("SCORES.sco");
+  nameDialogConfirms = false;
+  game.score = 350;
+  CheckHighScore();
+  EXPECT_EQ((std::vector<std::string>{"sound", "name dialog"}), CallNames());
+  LoadScores();
+  EXPECT_EQ((Entries{{"A", 500}, {"B", 400}, {"Le Roi", 350}, {"C", 300}, {"D", 200}}), TableEntries(normalScores));
+}
