@@ -148,7 +148,7 @@ void DrawPanel(cairo_t* cr) {
   double centre = (kPanelLeft + kBackgroundWidth) / 2;
   UseCaptionFont(cr, 11);
   for (const Slot& slot : kSlots) {
-    LeftRoundedRectangle(cr, kPanelLeft + 2, slot.top, kBackgroundWidth - kPanelLeft - 2, slot.height, 5);
+    LeftRoundedRectangle(cr, kPanelLeft + 1, slot.top, kBackgroundWidth - kPanelLeft - 1, slot.height, 4);
     SetColour(cr, kWhite);
     cairo_fill(cr);
     DrawCentredText(cr, slot.caption, centre, slot.captionBaseline);

@@ -12,17 +12,17 @@ const Rgb kWellBottom = {0.11, 0.14, 0.26};
 
 // A highlighted cell is lit in a pale tint of its colour, so a whole block reads as one bright patch.
 void DrawLitCell(cairo_t* cr, int colour) {
-  Rgb tint = MixColours(tileColours[colour], kWhite, 0.72);
-  SetColour(cr, MixColours(tint, kGridLine, 0.25));
+  Rgb tint = MixColours(tileColours[colour], kWhite, 0.6);
+  SetColour(cr, MixColours(tint, kGridLine, 0.3));
   cairo_rectangle(cr, 0, 0, kCellSize, kCellSize);
   cairo_fill(cr);
-  cairo_pattern_t* light = cairo_pattern_create_linear(0, 1, 0, kCellSize - 1);
-  AddColourStop(light, 0.0, MixColours(tint, kWhite, 0.5));
-  AddColourStop(light, 1.0, tint);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(10, 10, 0, 10, 10, 14);
+  AddColourStop(glow, 0.0, kWhite);
+  AddColourStop(glow, 1.0, tint);
   RoundedRectangle(cr, 1, 1, kCellSize - 2, kCellSize - 2, 2);
-  cairo_set_source(cr, light);
+  cairo_set_source(cr, glow);
   cairo_fill(cr);
-  cairo_pattern_destroy(light);
+  cairo_pattern_destroy(glow);
 }
 
 // Each colour has its own outline, so that the colours can be told apart without seeing them.
@@ -30,7 +30,7 @@ void ShapePath(cairo_t* cr, int colour) {
   switch (colour) {
     case 1:  // circle
       cairo_new_sub_path(cr);
-      cairo_arc(cr, 10, 10, 7.2, 0, 2 * M_PI);
+      cairo_arc(cr, 10, 10, 7.0, 0, 2 * M_PI);
       break;
     case 2:  // triangle, point up
       cairo_move_to(cr, 10, 2.2);
@@ -39,13 +39,13 @@ void ShapePath(cairo_t* cr, int colour) {
       cairo_close_path(cr);
       break;
     case 3:  // square
-      RoundedRectangle(cr, 3.8, 3.8, 12.4, 12.4, 1.5);
+      RoundedRectangle(cr, 3.5, 3.5, 13, 13, 1.5);
       break;
     default:  // diamond
-      cairo_move_to(cr, 10, 1.5);
-      cairo_line_to(cr, 18.5, 10);
-      cairo_line_to(cr, 10, 18.5);
-      cairo_line_to(cr, 1.5, 10);
+      cairo_move_to(cr, 10, 1.2);
+      cairo_line_to(cr, 18.8, 10);
+      cairo_line_to(cr, 10, 18.8);
+      cairo_line_to(cr, 1.2, 10);
       cairo_close_path(cr);
       break;
   }
@@ -53,12 +53,12 @@ void ShapePath(cairo_t* cr, int colour) {
 
 void DrawBall(cairo_t* cr, int colour, bool highlighted) {
   Rgb base = tileColours[colour];
-  if (highlighted) base = MixColours(base, kWhite, 0.3);
+  if (highlighted) base = MixColours(base, kWhite, 0.1);
   const double cx = 10, cy = 9.8, radius = 8.3;
   // A soft shadow below and right of the ball.
   cairo_new_sub_path(cr);
   cairo_arc(cr, cx + 0.8, cy + 1.2, radius, 0, 2 * M_PI);
-  cairo_set_source_rgba(cr, 0, 0, 0, highlighted ? 0.2 : 0.4);
+  cairo_set_source_rgba(cr, 0, 0, 0, highlighted ? 0.25 : 0.4);
   cairo_fill(cr);
   cairo_pattern_t* shade = cairo_pattern_create_radial(cx - 3, cy - 3.3, 0.5, cx, cy, radius);
   AddColourStop(shade, 0.0, MixColours(base, kWhite, 0.8));
@@ -100,7 +100,7 @@ void DrawEmptyCell(cairo_t* cr, double x, double y) {
 
 void DrawShape(cairo_t* cr, int colour, bool highlighted, double x, double y, double cellSize) {
   Rgb base = tileColours[colour];
-  if (highlighted) base = MixColours(base, kWhite, 0.25);
+  if (highlighted) base = MixColours(base, kWhite, 0.1);
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, cellSize / kCellSize, cellSize / kCellSize);
