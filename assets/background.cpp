@@ -126,16 +126,7 @@ void DrawStar(cairo_t* cr, double cx, double cy, double outer) {
       cairo_line_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
   }
   cairo_close_path(cr);
-  cairo_pattern_t* gold = cairo_pattern_create_linear(0, cy - outer, 0, cy + outer);
-  AddColourStop(gold, 0.0, {1.0, 0.93, 0.55});
-  AddColourStop(gold, 1.0, {0.93, 0.62, 0.08});
-  cairo_set_source(cr, gold);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(gold);
-  SetColour(cr, {0.45, 0.28, 0.02});
-  cairo_set_line_width(cr, 1);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  FillLitAndOutline(cr, cy - outer, {1.0, 0.93, 0.55}, cy + outer, {0.93, 0.62, 0.08}, {0.45, 0.28, 0.02}, 1);
 }
 
 void DrawPanel(cairo_t* cr) {
@@ -145,7 +136,8 @@ void DrawPanel(cairo_t* cr) {
   SetColour(cr, {0.55, 0.60, 0.95}, 0.5);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  double centre = (kPanelLeft + kBackgroundWidth) / 2;
+  // Centred on what a narrow window still shows of the panel.
+  double centre = kPanelLeft + 50;
   UseCaptionFont(cr, 11);
   for (const Slot& slot : kSlots) {
     LeftRoundedRectangle(cr, kPanelLeft + 1, slot.top, kBackgroundWidth - kPanelLeft - 1, slot.height, 4);

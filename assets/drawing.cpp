@@ -43,3 +43,17 @@ void LeftRoundedRectangle(cairo_t* cr, double x, double y, double width, double 
   cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
   cairo_close_path(cr);
 }
+
+void FillLitAndOutline(cairo_t* cr, double top, Rgb topColour, double bottom, Rgb bottomColour, Rgb outline,
+                       double lineWidth) {
+  cairo_pattern_t* fill = cairo_pattern_create_linear(0, top, 0, bottom);
+  AddColourStop(fill, 0.0, topColour);
+  AddColourStop(fill, 1.0, bottomColour);
+  cairo_set_source(cr, fill);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(fill);
+  SetColour(cr, outline);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}

@@ -16,3 +16,6 @@ void AddColourStop(cairo_pattern_t* pattern, double offset, Rgb colour, double a
 void RoundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
 // The same with only the left corners rounded, for panels that run into the right edge.
 void LeftRoundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
+// Fills the current path with a top-to-bottom gradient, then strokes it; the path is consumed.
+void FillLitAndOutline(cairo_t* cr, double top, Rgb topColour, double bottom, Rgb bottomColour, Rgb outline,
+                       double lineWidth);
