@@ -1,0 +1,6 @@
+// The file loaders never reach the platform; the core still names these.
+#include "rules/platform.h"
+
+void PlaySoundAsync(const char*) {}
+bool RunNameDialog() { return true; }
+void RunScoresDialog() {}

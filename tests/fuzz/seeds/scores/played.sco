@@ -1,0 +1,1 @@
+Le¤Roi 1200 Ann 900 Bob 900 Cy 0 Di -15 Zed 7 Zed 7 Zed 7 Zed 7 Zed 7 

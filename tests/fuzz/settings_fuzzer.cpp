@@ -1,0 +1,48 @@
+// Any bytes as the settings file: loading never misbehaves, and what is loaded
+// survives a save and a load unchanged, in memory and on disk.
+#include <cstring>
+
+#include "rules/game_state.h"
+#include "storage/settings.h"
+#include "tests/fuzz/fuzz_support.h"
+
+struct Loaded {
+  GameMode mode;
+  Settings settings;
+};
+
+static Loaded LoadFromStart() {
+  StartSettings();
+  LoadSettings();
+  return Loaded{game.mode, settings};
+}
+
+static bool Same(const Loaded& a, const Loaded& b) {
+  return a.mode == b.mode && a.settings.pendingMode == b.settings.pendingMode &&
+         a.settings.tileSet == b.settings.tileSet && a.settings.soundOn == b.settings.soundOn &&
+         strcmp(a.settings.playerName, b.settings.playerName) == 0 &&
+         strcmp(a.settings.storedPlayerName, b.settings.storedPlayerName) == 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterScratchFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteFileBytes(SettingsFileName, data, size);
+  Loaded fromInput = LoadFromStart();
+  if (strnlen(settings.storedPlayerName, NameSize) >= NameSize) Fail("name longer than its field");
+
+  SaveSettings();
+  std::string firstFile = ReadFileBytes(SettingsFileName);
+  Loaded first = LoadFromStart();
+  SaveSettings();
+  std::string secondFile = ReadFileBytes(SettingsFileName);
+  Loaded second = LoadFromStart();
+
+  if (!Same(fromInput, first)) Fail("a save and load changed the settings read from the input");
+  if (!Same(first, second)) Fail("a second save and load changed the settings");
+  if (firstFile != secondFile) Fail("a second save wrote other bytes");
+  return 0;
+}
