@@ -10,8 +10,6 @@
 
 using BoardClick = RulesTest;
 
-static const std::vector<std::string> NoMarks(BoardSize, std::string(BoardSize, '0'));
-
 // The chessboard with the given cells in colour 1.
 static void PlaceBlock(const std::vector<std::pair<int, int>>& cells) {
   std::vector<std::string> rows = Chessboard();
@@ -58,7 +56,7 @@ TEST_F(BoardClick, BlockOfNCellsIsWorthNTimesNMinusOne) {
     PlaceBlock(cells);
     ClickCell(6, n - 1);
     EXPECT_EQ(n * (n - 1), game.selectionValue) << n << " cells";
-    std::vector<std::string> shown = Chessboard(), mask = NoMarks;
+    std::vector<std::string> shown = Chessboard(), mask = NoMarks();
     for (int c = 0; c < n; c++) {
       shown[6][c] = 'A';
       mask[6][c] = '1';
@@ -74,7 +72,7 @@ TEST_F(BoardClick, LoneCellHighlightsNothingAndDropsTheOldHighlight) {
   ASSERT_EQ(2, game.selectionValue);
   ClickCell(8, 8);
   EXPECT_EQ(0, game.selectionValue);
-  EXPECT_EQ(NoMarks, BoardRows(game.selectionMask));
+  EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
   EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
 }
 
@@ -86,7 +84,7 @@ TEST_F(BoardClick, AnotherBlockReplacesTheHighlight) {
   ClickCell(3, 4);
   ClickCell(11, 1);
   EXPECT_EQ(6, game.selectionValue);
-  std::vector<std::string> mask = NoMarks;
+  std::vector<std::string> mask = NoMarks();
   mask[9][1] = mask[10][1] = mask[11][1] = '4';
   EXPECT_EQ(mask, BoardRows(game.selectionMask));
   rows[9][1] = rows[10][1] = rows[11][1] = 'D';
@@ -103,7 +101,7 @@ TEST_F(BoardClick, EmptyCellOrOffTheBoardClearsTheHighlight) {
     ASSERT_EQ(2, game.selectionValue);
     ClickBoardAt(click.first, click.second);
     EXPECT_EQ(0, game.selectionValue) << click.first << "," << click.second;
-    EXPECT_EQ(NoMarks, BoardRows(game.selectionMask));
+    EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
     EXPECT_EQ(rows, BoardRows(game.shownBoard));
   }
 }
@@ -117,7 +115,7 @@ TEST_F(BoardClick, ClickOnAnyCellOfTheHighlightDestroysTheWholeBlock) {
     ASSERT_EQ(20, game.selectionValue);
     ClickCell(target.first, target.second);
     EXPECT_EQ(20, game.score);
-    EXPECT_EQ(NoMarks, BoardRows(game.selectionMask));
+    EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
     int colourOneLeft = 0;
     for (int r = 0; r < BoardSize; r++)
       for (int c = 0; c < BoardSize; c++) colourOneLeft += game.board[r][c] == 1;

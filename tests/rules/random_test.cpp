@@ -34,8 +34,6 @@ static std::vector<int32_t> Column(const Board& board, int c) {
   return cells;
 }
 
-static std::vector<int32_t> Row(const int32_t* cells) { return std::vector<int32_t>(cells, cells + BoardSize); }
-
 TEST_F(Deal, SeedZeroInBothModes) {
   const std::vector<int32_t> column0 = {3, 4, 3, 2, 4, 2, 2, 2, 3, 1, 2, 1};
   const std::vector<int32_t> row0 = {3, 3, 2, 4, 3, 3, 4, 4, 1, 3, 1, 3};
@@ -44,15 +42,15 @@ TEST_F(Deal, SeedZeroInBothModes) {
   SeedRandom(0);
   NewBoard();
   EXPECT_EQ(column0, Column(game.board, 0));
-  EXPECT_EQ(row0, Row(game.board[0]));
-  EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), Row(game.nextRow));
+  EXPECT_EQ(row0, RowCells(game.board[0]));
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), RowCells(game.nextRow));
   const std::vector<std::string> crazyBoard = BoardRows(game.board);
 
   game.mode = Normal;
   SeedRandom(0);
   NewBoard();
   EXPECT_EQ(crazyBoard, BoardRows(game.board));
-  EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), Row(game.nextRow));
+  EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), RowCells(game.nextRow));
 }
 
 TEST_F(Deal, MakesExactly168DrawsInEitherMode) {
@@ -96,12 +94,12 @@ TEST_F(Deal, NewGameTakesThePendingModeAndDropsTheHighlight) {
   SeedRandom(0);
   StartNewGame();
   EXPECT_EQ(CrazyShift, game.mode);
-  EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), Row(game.nextRow));
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), RowCells(game.nextRow));
   EXPECT_EQ(0, game.score);
   EXPECT_EQ(0, game.undoScore);
   EXPECT_EQ(0, game.selectionValue);
   EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
-  EXPECT_EQ(std::vector<std::string>(BoardSize, std::string(BoardSize, '0')), BoardRows(game.selectionMask));
+  EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
 
   // Where the old block lay, a click now selects on the new board instead of destroying.
   const std::vector<std::string> dealt = BoardRows(game.board);

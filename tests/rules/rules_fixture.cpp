@@ -52,4 +52,21 @@ std::vector<std::string> BoardRows(const Board& board) {
   return rows;
 }
 
+std::vector<int32_t> RowCells(const int32_t* cells) { return std::vector<int32_t>(cells, cells + BoardSize); }
+
+std::string ColumnText(int c) {
+  std::string cells;
+  for (int r = 0; r < BoardSize; r++) cells += static_cast<char>('0' + game.board[r][c]);
+  return cells;
+}
+
+std::string FallenText(const std::vector<int32_t>& waitingRow) {
+  std::string filled;
+  for (int32_t cell : waitingRow)
+    if (cell != 0) filled += static_cast<char>('0' + cell);
+  return std::string(BoardSize - filled.size(), '0') + filled;
+}
+
+std::vector<std::string> NoMarks() { return std::vector<std::string>(BoardSize, std::string(BoardSize, '0')); }
+
 void ClickCell(int row, int column) { ClickBoardAt(15 + 20 * column, 65 + 20 * row); }

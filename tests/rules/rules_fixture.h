@@ -25,5 +25,13 @@ std::vector<std::string> Chessboard();
 // A cell as its digit; a highlighted 10, 20, 30, 40 as 'A', 'B', 'C', 'D'; anything else as '?'.
 std::vector<std::string> BoardRows(const Board& board);
 
+// Twelve cells as a list, and column c of the board as digits from the top.
+std::vector<int32_t> RowCells(const int32_t* cells);
+std::string ColumnText(int c);
+// Where a waiting row ends up in an empty column 0: its colours at the bottom, in order.
+std::string FallenText(const std::vector<int32_t>& waitingRow);
+// A selection mask with nothing in it, as BoardRows gives it.
+std::vector<std::string> NoMarks();
+
 // A click in the middle of cell (row, column).
 void ClickCell(int row, int column);

@@ -12,8 +12,6 @@ using Settling = RulesTest;
 
 static const std::string EmptyLine(BoardSize, '0');
 
-static std::vector<int32_t> Row(const int32_t* cells) { return std::vector<int32_t>(cells, cells + BoardSize); }
-
 // The waiting row that the next feed will draw, from the generator as it stands now.
 static std::vector<int32_t> NextDrawnRow() {
   std::vector<int32_t> row(BoardSize);
@@ -22,21 +20,6 @@ static std::vector<int32_t> NextDrawnRow() {
     if (NextRandom() % 2 != 0) row[i] = 0;
   }
   return row;
-}
-
-// Cells of column 0 as a string, top first.
-static std::string ColumnZero() {
-  std::string cells;
-  for (int r = 0; r < BoardSize; r++) cells += static_cast<char>('0' + game.board[r][0]);
-  return cells;
-}
-
-// The waiting row after falling into column 0, top first.
-static std::string Fallen(const std::vector<int32_t>& row) {
-  std::string filled;
-  for (int32_t cell : row)
-    if (cell != 0) filled += static_cast<char>('0' + cell);
-  return std::string(BoardSize - filled.size(), '0') + filled;
 }
 
 TEST_F(Settling, DestructionScoresAndKeepsTheUndoCopy) {
@@ -52,7 +35,7 @@ TEST_F(Settling, DestructionScoresAndKeepsTheUndoCopy) {
   EXPECT_EQ(0, game.selectionValue);
   EXPECT_EQ(rows, BoardRows(game.undoBoard));
   EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
-  EXPECT_EQ(std::vector<std::string>(BoardSize, EmptyLine), BoardRows(game.selectionMask));
+  EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
   // Columns 0 and 1 drop one row, column 2 two rows.
   std::vector<std::string> expected = rows;
   for (int c = 0; c < 3; c++) {
@@ -119,7 +102,7 @@ TEST_F(Settling, NormalGameMakesNoDrawsAndLeavesAnEmptyColumnEmpty) {
   EXPECT_EQ(132, game.score);
   for (int r = 0; r < BoardSize; r++) rows[r][0] = '0';
   EXPECT_EQ(rows, BoardRows(game.board));
-  EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), Row(game.nextRow));
+  EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), RowCells(game.nextRow));
   EXPECT_EQ(firstDraw, NextRandom());
 }
 
@@ -144,13 +127,13 @@ TEST_F(Settling, EmptiedColumnZeroTakesTheWaitingRow) {
   ClickCell(0, 0);
   ClickCell(0, 0);
   EXPECT_EQ(132, game.score);
-  EXPECT_EQ("000000000414", ColumnZero());
+  EXPECT_EQ("000000000414", ColumnText(0));
   std::vector<std::string> expected = Chessboard();
-  for (int r = 0; r < BoardSize; r++) expected[r][0] = ColumnZero()[r];
+  for (int r = 0; r < BoardSize; r++) expected[r][0] = ColumnText(0)[r];
   EXPECT_EQ(expected, BoardRows(game.board));
   EXPECT_EQ(expected, BoardRows(game.shownBoard));
   // One feed: 24 draws, and the row shown below the board is the one just drawn.
-  EXPECT_EQ(drawn, Row(game.nextRow));
+  EXPECT_EQ(drawn, RowCells(game.nextRow));
   EXPECT_EQ(drawAfterFeed, NextRandom());
 }
 
@@ -159,15 +142,15 @@ TEST_F(Settling, WaitingRowOfZerosBringsNothingAndTheFeedGoesOn) {
   SeedRandom(5);
   const std::vector<int32_t> second = NextDrawnRow();
   const std::vector<int32_t> third = NextDrawnRow();
-  ASSERT_NE("000000000000", Fallen(second));
+  ASSERT_NE("000000000000", FallenText(second));
   SeedRandom(5);
 
   ClickCell(0, 0);
   ClickCell(0, 0);
-  EXPECT_EQ(Fallen(second), ColumnZero());
-  EXPECT_EQ(third, Row(game.nextRow));
+  EXPECT_EQ(FallenText(second), ColumnText(0));
+  EXPECT_EQ(third, RowCells(game.nextRow));
   std::vector<std::string> expected = Chessboard();
-  for (int r = 0; r < BoardSize; r++) expected[r][0] = ColumnZero()[r];
+  for (int r = 0; r < BoardSize; r++) expected[r][0] = ColumnText(0)[r];
   EXPECT_EQ(expected, BoardRows(game.board));
 }
 

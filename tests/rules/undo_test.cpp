@@ -10,10 +10,6 @@
 
 using Undo = RulesTest;
 
-static const std::vector<std::string> NoMarks(BoardSize, std::string(BoardSize, '0'));
-
-static std::vector<int32_t> Row(const int32_t* cells) { return std::vector<int32_t>(cells, cells + BoardSize); }
-
 // A chessboard with two separate blocks: colour 1 at (0, 0)-(0, 1), colour 4 down column 11 rows 9-11.
 static std::vector<std::string> TwoBlocks() {
   std::vector<std::string> rows = Chessboard();
@@ -42,7 +38,7 @@ TEST_F(Undo, TwiceGivesTheSameBoardAndScoreAndLeavesTheRestAlone) {
   ClickCell(0, 1);
   ASSERT_EQ(32, game.score);
   const std::vector<std::string> undoBoard = BoardRows(game.undoBoard);
-  const std::vector<int32_t> nextRow = Row(game.nextRow);
+  const std::vector<int32_t> nextRow = RowCells(game.nextRow);
   const int32_t popSoundIndex = game.popSoundIndex;
   SeedRandom(77);
   const int nextDraw = NextRandom();
@@ -56,7 +52,7 @@ TEST_F(Undo, TwiceGivesTheSameBoardAndScoreAndLeavesTheRestAlone) {
   }
   EXPECT_EQ(undoBoard, BoardRows(game.undoBoard));
   EXPECT_EQ(30, game.undoScore);
-  EXPECT_EQ(nextRow, Row(game.nextRow));
+  EXPECT_EQ(nextRow, RowCells(game.nextRow));
   EXPECT_EQ(popSoundIndex, game.popSoundIndex);
   EXPECT_EQ(CrazyShift, game.mode);
   EXPECT_EQ(0, game.lastRow);
@@ -85,7 +81,7 @@ TEST_F(Undo, DropsTheHighlightAndTheNextClickSelectsAgain) {
   ASSERT_EQ(6, game.selectionValue);
   UndoLastAction();
   EXPECT_EQ(0, game.selectionValue);
-  EXPECT_EQ(NoMarks, BoardRows(game.selectionMask));
+  EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
   EXPECT_EQ(TwoBlocks(), BoardRows(game.shownBoard));
 
   ClickCell(10, 11);
@@ -105,19 +101,14 @@ TEST_F(Undo, CrazyShiftFeedsAgainFromTheLastDrawnRow) {
   ClickCell(0, 0);
   ClickCell(0, 0);
   ASSERT_EQ(4, game.board[11][0]);
-  const std::vector<int32_t> drawn = Row(game.nextRow);
+  const std::vector<int32_t> drawn = RowCells(game.nextRow);
 
   UndoLastAction();
   EXPECT_EQ(rows, BoardRows(game.board));
-  EXPECT_EQ(drawn, Row(game.nextRow));
+  EXPECT_EQ(drawn, RowCells(game.nextRow));
 
   ClickCell(0, 0);
   ClickCell(0, 0);
-  std::string columnZero, expected;
-  for (int r = 0; r < BoardSize; r++) columnZero += static_cast<char>('0' + game.board[r][0]);
-  for (int32_t cell : drawn)
-    if (cell != 0) expected += static_cast<char>('0' + cell);
-  ASSERT_FALSE(expected.empty()) << "pick another seed: the drawn row is all zeros";
-  expected.insert(0, BoardSize - expected.size(), '0');
-  EXPECT_EQ(expected, columnZero);
+  ASSERT_NE(std::string(BoardSize, '0'), FallenText(drawn)) << "pick another seed: the drawn row is all zeros";
+  EXPECT_EQ(FallenText(drawn), ColumnText(0));
 }
