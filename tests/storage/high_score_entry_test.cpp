@@ -13,7 +13,7 @@
 #include "tests/storage/storage_fixture.h"
 #include "tests/support/platform_recorder.h"
 
-class GameEnd : public StorageTest {
+class ScoreEntry : public StorageTest {
  protected:
   void SetUp() override {
     StorageTest::SetUp();
@@ -36,7 +36,7 @@ static std::vector<std::string> CallNames() {
 
 static const std::vector<std::string> WholeEntry = {"sound", "name dialog", "scores dialog"};
 
-TEST_F(GameEnd, ARankingScoreEntersAboveEqualOnes) {
+TEST_F(ScoreEntry, ARankingScoreEntersAboveEqualOnes) {
   struct Case {
     int32_t score;
     Entries table;
@@ -58,7 +58,7 @@ TEST_F(GameEnd, ARankingScoreEntersAboveEqualOnes) {
   }
 }
 
-TEST_F(GameEnd, AScoreBelowTheTableDoesNothingAtAll) {
+TEST_F(ScoreEntry, AScoreBelowTheTableDoesNothingAtAll) {
   remove("SCORES.sco");
   game.score = 99;
   CheckHighScore();
@@ -67,7 +67,7 @@ TEST_F(GameEnd, AScoreBelowTheTableDoesNothingAtAll) {
   EXPECT_EQ(ordered, TableEntries(normalScores));
 }
 
-TEST_F(GameEnd, EmptyTablesTakeAnyScoreAtTheTop) {
+TEST_F(ScoreEntry, EmptyTablesTakeAnyScoreAtTheTop) {
   ResetScores();
   game.score = 0;
   CheckHighScore();
@@ -77,7 +77,7 @@ TEST_F(GameEnd, EmptyTablesTakeAnyScoreAtTheTop) {
             TableEntries(normalScores));
 }
 
-TEST_F(GameEnd, FanfarePlaysWithTheSoundOff) {
+TEST_F(ScoreEntry, FanfarePlaysWithTheSoundOff) {
   settings.soundOn = 0;
   game.score = 600;
   CheckHighScore();
@@ -85,7 +85,7 @@ TEST_F(GameEnd, FanfarePlaysWithTheSoundOff) {
   EXPECT_EQ(WholeEntry, CallNames());
 }
 
-TEST_F(GameEnd, OnlyTheTableOfTheGamesModeChanges) {
+TEST_F(ScoreEntry, OnlyTheTableOfTheGamesModeChanges) {
   for (GameMode mode : {Normal, CrazyShift}) {
     SCOPED_TRACE(static_cast<int>(mode));
     FillTable(normalScores, ordered);
@@ -100,7 +100,7 @@ TEST_F(GameEnd, OnlyTheTableOfTheGamesModeChanges) {
   }
 }
 
-TEST_F(GameEnd, TheNameIsStoredAsTyped) {
+TEST_F(ScoreEntry, TheNameIsStoredAsTyped) {
   strcpy(settings.playerName, "100% %s sur");
   game.score = 600;
   CheckHighScore();
@@ -108,7 +108,7 @@ TEST_F(GameEnd, TheNameIsStoredAsTyped) {
   EXPECT_EQ(0u, ReadWholeFile("SCORES.sco").find("100%\xA4%s\xA4sur 600 A 500 "));
 }
 
-TEST_F(GameEnd, ANewGameOrOptionsWhileTheNameIsAskedChangeNothingStored) {
+TEST_F(ScoreEntry, ANewGameOrOptionsWhileTheNameIsAskedChangeNothingStored) {
   game.mode = CrazyShift;
   game.score = 450;
   onNameDialog = [] {
@@ -121,7 +121,7 @@ TEST_F(GameEnd, ANewGameOrOptionsWhileTheNameIsAskedChangeNothingStored) {
   EXPECT_EQ(ordered, TableEntries(normalScores));
 }
 
-TEST_F(GameEnd, AHighScoresDialogOpenedMeanwhileLosesNoEntry) {
+TEST_F(ScoreEntry, WhateverHappensWhileTheNameIsAskedNoEntryIsLost) {
   struct Case {
     const char* label;
     std::function<void()> meanwhile;
@@ -130,6 +130,13 @@ TEST_F(GameEnd, AHighScoresDialogOpenedMeanwhileLosesNoEntry) {
       {"reopened", [] { LoadScores(); }, {{"A", 500}, {"B", 400}, {"Le Roi", 350}, {"C", 300}, {"D", 200}}},
       {"reset", [] { ResetScores(); },
        {{"Le Roi", 350}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}}},
+      {"another game ended",
+       [] {
+         if (game.score == 450) return;  // the second game's own name dialog
+         game.score = 450;
+         CheckHighScore();
+       },
+       {{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"Le Roi", 350}, {"C", 300}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -144,7 +151,7 @@ TEST_F(GameEnd, AHighScoresDialogOpenedMeanwhileLosesNoEntry) {
   }
 }
 
-TEST_F(GameEnd, ATableBeatenMeanwhileTakesNoEntry) {
+TEST_F(ScoreEntry, ATableBeatenMeanwhileTakesNoEntry) {
   game.score = 150;
   onNameDialog = [] {
     FillTable(normalScores, FiveTimes("Z", 1000));
@@ -156,7 +163,7 @@ TEST_F(GameEnd, ATableBeatenMeanwhileTakesNoEntry) {
   EXPECT_EQ(WholeEntry, CallNames());
 }
 
-TEST_F(GameEnd, ANameDialogEndedWithoutOkStoresTheShownNameAndStops) {
+TEST_F(ScoreEntry, ANameDialogEndedWithoutOkStoresTheShownNameAndStops) {
   remove("SCORES.sco");
   nameDialogConfirms = false;
   game.score = 350;
