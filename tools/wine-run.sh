@@ -3,7 +3,8 @@
 #   wine-run.sh PREFIX PROGRAM.exe [ARGS...]   run it and return its exit code
 #   wine-run.sh PREFIX --prepare               only make the prefix
 # The prefix lives in the build tree; Wine stays quiet and asks for no Mono or Gecko.
-# Without a DISPLAY it starts its own Xvfb and stops it, by PID, when done.
+# Without a DISPLAY it starts its own Xvfb and stops it, by PID, when done; such runs take
+# turns, since Wine's processes in one prefix share one display.
 set -u
 prefix=$1
 shift
@@ -16,7 +17,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then
-    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
   fi
@@ -24,6 +25,9 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  exec 8>"$prefix.display-lock"
+  flock 8
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
