@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need and runs them all, writing the results under build/bench/:
+#   rules.txt, rules.json     the game rules on the host (Google Benchmark)
+#   wine-runs.csv             each start-up and click of Gribouk.exe and of Wine's Minesweeper
+#   wine-summary.txt          their medians and ratios
+#   paint-times.csv, .png     per-paint times of the board paint, under Wine
+# Under Wine everything runs on a display of its own (Xvfb, no window manager) and a Wine
+# prefix of its own, both stopped at the end. GRIBOUK_BENCH_ROUNDS sets the number of
+# interleaved rounds (21 unless given).
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+bash tools/install-deps.sh
+
+out=$root/build/bench
+rounds=${GRIBOUK_BENCH_ROUNDS:-21}
+quiet_ms=300
+mkdir -p "$out"
+# Build steps log to build/bench/build.log and show its end when they fail.
+quietly() {
+  "$@" >>"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log"; echo "failed: $*"; exit 1; }
+}
+: >"$out/build.log"
+
+echo "=== rules (host) ==="
+quietly cmake --preset native -B build/bench-native
+quietly cmake --build build/bench-native --target rules_benchmark
+build/bench-native/tests/bench/rules/rules_benchmark \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/rules.json" --benchmark_out_format=json | tee "$out/rules.txt"
+
+echo "=== Windows build ==="
+quietly cmake --preset windows -B build/bench-windows
+quietly cmake --build build/bench-windows --target Gribouk data_folder
+quietly gcc -O2 -Wall -Wextra -o "$out/bench-xpaint" tools/bench-xpaint.c -lXdamage -lXtst -lXext -lX11
+
+# A display and a Wine prefix of our own; the Wine server stays up between runs, so that
+# each run times the program and not the start of Wine.
+xvfb_pid=""
+export WINEPREFIX=$out/wineprefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME=$out/home
+mkdir -p "$HOME"
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    wineserver -k 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+# A server left by an earlier run keeps serving; -p then only fails to start another.
+wineserver -p 2>/dev/null || true
+wineboot -i >/dev/null 2>&1
+
+# Gribouk starts in an empty folder: no settings or scores file, the defaults.
+gribouk_exe=$root/build/bench-windows/Gribouk.exe
+run_dir=$out/run
+# Where each program is clicked, in pixels of its X window (the client area under the menu
+# bar): a board cell in the middle of Gribouk's board, a cell in the middle of the minefield.
+gribouk_click=(115 185)
+winemine_click=(77 123)
+
+measure() {
+  local program=$1
+  rm -rf "$run_dir" && mkdir -p "$run_dir"
+  if [ "$program" = Gribouk ]; then
+    (cd "$run_dir" && "$out/bench-xpaint" "$quiet_ms" "${gribouk_click[@]}" -- wine "$gribouk_exe")
+  else
+    (cd "$run_dir" && "$out/bench-xpaint" "$quiet_ms" "${winemine_click[@]}" -- wine winemine)
+  fi
+}
+
+echo "=== start-up and click under Wine: $rounds rounds ==="
+# One round of each first, not counted: the first runs fill Wine's caches.
+measure Gribouk >/dev/null
+measure winemine >/dev/null
+runs=$out/wine-runs.csv
+echo "round,program,startup_ms,click_ms" >"$runs"
+for round in $(seq "$rounds"); do
+  # Alternate which goes first, so that neither always runs right after the other.
+  if [ $((round % 2)) -eq 1 ]; then order=(Gribouk winemine); else order=(winemine Gribouk); fi
+  for program in "${order[@]}"; do
+    line=$(measure "$program")
+    startup=$(sed -E 's/.*startup_ms=([0-9.]+).*/\1/' <<<"$line")
+    click=$(sed -E 's/.*click_ms=([0-9.]+).*/\1/' <<<"$line")
+    echo "$round,$program,$startup,$click" | tee -a "$runs"
+  done
+done
+
+median() {  # the median of column $2 for program $1
+  awk -F, -v program="$1" -v column="$2" 'NR > 1 && $2 == program { print $column }' "$runs" |
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+g_start=$(median Gribouk 3); w_start=$(median winemine 3)
+g_click=$(median Gribouk 4); w_click=$(median winemine 4)
+{
+  echo "rounds: $rounds (interleaved), quiet period: $quiet_ms ms"
+  echo "start-up to the end of the first paint, median ms: Gribouk $g_start, winemine $w_start," \
+    "ratio $(awk -v a="$g_start" -v b="$w_start" 'BEGIN { printf "%.3f", a / b }') (target at most 1.1)"
+  echo "click to the end of its paint, median ms: Gribouk $g_click, winemine $w_click," \
+    "ratio $(awk -v a="$g_click" -v b="$w_click" 'BEGIN { printf "%.3f", a / b }') (target at most 1.0)"
+} | tee "$out/wine-summary.txt"
