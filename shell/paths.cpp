@@ -1,0 +1,36 @@
+// Where the executable, its data folder and the tile folder in use lie.
+#include <windows.h>
+
+#include <cstring>
+
+#include "rules/data_folder.h"
+#include "shell/shell.h"
+#include "shell/start_up.h"
+#include "storage/settings.h"
+
+void GetModuleDir(char* buffer, int size) {
+  if (size <= 0) return;
+  DWORD length = GetModuleFileNameA(nullptr, buffer, size);
+  // A path cut to fit would name some other folder: better none at all.
+  if (length == 0 || length >= static_cast<DWORD>(size)) {
+    buffer[0] = '\0';
+    return;
+  }
+  char* lastBackslash = strrchr(buffer, '\\');
+  if (lastBackslash != nullptr) {
+    *lastBackslash = '\0';
+  } else {
+    buffer[0] = '\0';
+  }
+}
+
+void AppendDataFolder() {
+  // Without the executable's folder, "\Data\" alone would name the root of the current drive.
+  if (dataDir[0] == '\0') return;
+  JoinPath(dataDir, sizeof dataDir, dataDir, "\\Data\\");
+}
+
+void SetTileDir() {
+  const char* folder = settings.tileSet == Balls ? "\\boules\\" : "\\formes\\";
+  JoinPath(tileDir, sizeof tileDir, dataDir, folder);
+}

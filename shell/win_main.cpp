@@ -1,0 +1,28 @@
+// The program's entry point: start-up, then the message loop until the window is gone.
+#include <windows.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "rules/data_folder.h"
+#include "rules/game_state.h"
+#include "shell/shell.h"
+#include "shell/start_up.h"
+#include "storage/high_scores.h"
+#include "storage/settings.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  SeedRandom(static_cast<uint32_t>(time(nullptr)));
+  GetModuleDir(dataDir, PathSize);
+  AppendDataFolder();
+  LoadSettings();
+  LoadScores();
+  NewBoard();  // after the settings: the next row depends on the mode read
+  SetTileDir();
+  RegisterMainClass(instance);
+  // With no window the filtered loop below would never end: leave at once.
+  if (CreateMainWindow(instance) == nullptr) return 1;
+  ShowWindow(mainWindow, SW_SHOW);
+  windowDC = GetDC(mainWindow);
+  return RunMessageLoop();
+}

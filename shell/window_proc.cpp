@@ -1,0 +1,83 @@
+// The main window procedure: board clicks, menu commands, paints and closing.
+#include <windows.h>
+
+#include "dialogs/dialogs.h"
+#include "resources/resource.h"
+#include "rules/board_click.h"
+#include "rules/game_state.h"
+#include "rules/undo.h"
+#include "shell/painting.h"
+#include "shell/shell.h"
+
+static void RedrawClientArea(HWND window, UINT flags) {
+  RECT client;
+  GetClientRect(window, &client);
+  RedrawWindow(window, &client, nullptr, flags);
+}
+
+// The paint comes later, through the message loop.
+void RequestRepaint(HWND window) {
+  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW);
+}
+
+void RequestRepaintWithErase(HWND window) {
+  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW | RDW_ERASE);
+}
+
+// Where the cursor is now, not where the message says: the press may have waited in a queue.
+static void ClickOnBoard(HWND window) {
+  POINT cursor;
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  ClickBoardAt(cursor.x, cursor.y);
+  drawBackground = 0;
+  RequestRepaint(window);
+}
+
+static void RunCommand(HWND window, int id) {
+  switch (id) {
+    case CmdQuit:
+      DestroyWindow(window);  // no quit message: the loop ends with the window
+      break;
+    case CmdUndo:
+      UndoLastAction();
+      RequestRepaintWithErase(window);
+      break;
+    case CmdOptions:
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(OptionsDialog), nullptr, OptionsDlgProc, 0);
+      break;
+    case CmdNewGame:
+      StartNewGame();
+      SetTileDir();
+      RequestRepaint(window);
+      break;
+    case CmdHelp:
+      ShowHelpBox();
+      break;
+    case CmdAbout:
+      ShowAboutBox();
+      break;
+    case CmdHighScores:
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(ScoresDialog), nullptr, ScoresDlgProc, 0);
+      break;
+  }
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      ClickOnBoard(window);
+      return 0;
+    case WM_COMMAND:
+      RunCommand(window, LOWORD(wParam));
+      return 0;
+    case WM_PAINT:
+      PaintMainWindow(window);
+      return 0;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      DestroyWindow(window);
+      return 1;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
