@@ -3,10 +3,12 @@
 #   rules.txt, rules.json     the game rules on the host (Google Benchmark)
 #   wine-runs.csv             each start-up and click of Gribouk.exe and of Wine's Minesweeper
 #   wine-summary.txt          their medians and ratios
-#   paint-times.csv, .png     per-paint times of the board paint, under Wine
+#   paint-times.csv, .png     per-paint times of the main window's paint, under Wine
+#   paint-summary.txt         their medians
 # Under Wine everything runs on a display of its own (Xvfb, no window manager) and a Wine
 # prefix of its own, both stopped at the end. GRIBOUK_BENCH_ROUNDS sets the number of
-# interleaved rounds (21 unless given).
+# interleaved rounds (21 unless given), GRIBOUK_BENCH_PAINTS the number of timed paints
+# of each form (3000 unless given).
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,6 +16,7 @@ bash tools/install-deps.sh
 
 out=$root/build/bench
 rounds=${GRIBOUK_BENCH_ROUNDS:-21}
+paints=${GRIBOUK_BENCH_PAINTS:-3000}
 quiet_ms=300
 mkdir -p "$out"
 # Build steps log to build/bench/build.log and show its end when they fail.
@@ -31,7 +34,7 @@ build/bench-native/tests/bench/rules/rules_benchmark \
 
 echo "=== Windows build ==="
 quietly cmake --preset windows -B build/bench-windows
-quietly cmake --build build/bench-windows --target Gribouk data_folder
+quietly cmake --build build/bench-windows --target Gribouk bench_paint_times data_folder
 quietly gcc -O2 -Wall -Wextra -o "$out/bench-xpaint" tools/bench-xpaint.c -lXdamage -lXtst -lXext -lX11
 
 # A display and a Wine prefix of our own; the Wine server stays up between runs, so that
@@ -94,12 +97,14 @@ for round in $(seq "$rounds"); do
   done
 done
 
-median() {  # the median of column $2 for program $1
-  awk -F, -v program="$1" -v column="$2" 'NR > 1 && $2 == program { print $column }' "$runs" |
-    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+median() {  # of the numbers on standard input, one a line
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-g_start=$(median Gribouk 3); w_start=$(median winemine 3)
-g_click=$(median Gribouk 4); w_click=$(median winemine 4)
+runs_of() {  # column $2 of the runs of program $1
+  awk -F, -v program="$1" -v column="$2" 'NR > 1 && $2 == program { print $column }' "$runs"
+}
+g_start=$(runs_of Gribouk 3 | median); w_start=$(runs_of winemine 3 | median)
+g_click=$(runs_of Gribouk 4 | median); w_click=$(runs_of winemine 4 | median)
 {
   echo "rounds: $rounds (interleaved), quiet period: $quiet_ms ms"
   echo "start-up to the end of the first paint, median ms: Gribouk $g_start, winemine $w_start," \
@@ -107,3 +112,25 @@ g_click=$(median Gribouk 4); w_click=$(median winemine 4)
   echo "click to the end of its paint, median ms: Gribouk $g_click, winemine $w_click," \
     "ratio $(awk -v a="$g_click" -v b="$w_click" 'BEGIN { printf "%.3f", a / b }') (target at most 1.0)"
 } | tee "$out/wine-summary.txt"
+
+echo "=== $paints paints of each form under Wine ==="
+(cd "$out" && wine "$root/build/bench-windows/bench_paint_times.exe" "$paints" paint-times.csv)
+every_cell=$(awk -F, 'NR > 1 { print $2 }' "$out/paint-times.csv" | median)
+ours=$(awk -F, 'NR > 1 { print $3 }' "$out/paint-times.csv" | median)
+echo "paint after a click, median ms over $paints paints: loading every cell $every_cell, ours $ours" |
+  tee "$out/paint-summary.txt"
+gnuplot <<EOF
+set terminal pngcairo size 900,500 font "DejaVu Sans,10"
+set output "$out/paint-times.png"
+set datafile separator ","
+set title "One paint of the main window after a board click, Gribouk.exe under Wine on Xvfb"
+set xlabel "paint"
+set ylabel "time of the paint (ms, log scale)"
+set logscale y
+set grid
+set key top right
+plot "$out/paint-times.csv" using 1:2 skip 1 with points pt 7 ps 0.3 \
+       title "every picture loaded from its file at every cell (157 loads)", \
+     "" using 1:3 skip 1 with points pt 7 ps 0.3 title "ours: each picture in use loaded once a paint"
+EOF
+echo "results in $out"
