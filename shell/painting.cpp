@@ -20,6 +20,8 @@ constexpr int BoardTop = 55;
 constexpr int NextRowTop = 302;
 
 static HBITMAP LoadPicture(const char* folder, const char* fileName, int width, int height) {
+  // An empty folder is none known (a path too long to hold), not the current directory.
+  if (folder[0] == '\0') return nullptr;
   char path[PathSize];
   if (!JoinPath(path, sizeof path, folder, fileName)) return nullptr;
   return static_cast<HBITMAP>(

@@ -31,6 +31,10 @@ void AppendDataFolder() {
 }
 
 void SetTileDir() {
+  if (dataDir[0] == '\0') {  // no data folder known, so no tile folder either
+    tileDir[0] = '\0';
+    return;
+  }
   const char* folder = settings.tileSet == Balls ? "\\boules\\" : "\\formes\\";
   JoinPath(tileDir, sizeof tileDir, dataDir, folder);
 }

@@ -1,0 +1,181 @@
+// What a paint puts on the screen, read back from the window's pixels.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "rules/data_folder.h"
+#include "rules/game_state.h"
+#include "shell/shell.h"
+#include "storage/high_scores.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+const int TileValues[] = {0, 1, 2, 3, 4, 10, 20, 30, 40};
+
+// Every value next to a different one, across and down.
+void DealEveryValue() {
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) game.shownBoard[r][c] = TileValues[(r * BoardSize + c) % 9];
+  for (int i = 0; i < BoardSize; i++) game.nextRow[i] = i % 5;
+}
+
+// The four corner pixels of a 20 by 20 square.
+void ExpectSquare(const ClientPixels& shot, int left, int top, COLORREF colour) {
+  for (int dy : {0, 19})
+    for (int dx : {0, 19})
+      ASSERT_EQ(shot.At(left + dx, top + dy), colour) << "at " << left + dx << ", " << top + dy;
+}
+
+void ExpectBoardAndNextRow(const ClientPixels& shot) {
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) {
+      SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
+      ExpectSquare(shot, 5 + 20 * c, 55 + 20 * r, TileColour(game.shownBoard[r][c]));
+    }
+  for (int i = 0; i < BoardSize; i++) {
+    SCOPED_TRACE(testing::Message() << "next row " << i);
+    ExpectSquare(shot, 5 + 20 * i, 302, TileColour(game.nextRow[i]));
+  }
+}
+
+// The text as the panel font draws it on its own, black on white, compared with the window
+// at its place; the pixel after its box must be what lay there before.
+void ExpectPanelText(const ClientPixels& shot, int x, int y, const char* text, COLORREF under) {
+  SCOPED_TRACE(testing::Message() << "text \"" << text << "\" at " << x << ", " << y);
+  HDC memoryDC = CreateCompatibleDC(windowDC);
+  HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           "Impact");
+  HGDIOBJ previousFont = SelectObject(memoryDC, font);
+  int length = static_cast<int>(strlen(text));
+  SIZE box;
+  GetTextExtentPoint32A(memoryDC, text, length, &box);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDC, box.cx, box.cy);
+  HGDIOBJ previousBitmap = SelectObject(memoryDC, bitmap);
+  TextOutA(memoryDC, 0, 0, text, length);
+  GdiFlush();
+  int differing = 0;
+  bool anyDark = false;
+  for (int dy = 0; dy < box.cy && y + dy < shot.height; dy++)
+    for (int dx = 0; dx < box.cx && x + dx < shot.width; dx++) {
+      COLORREF expected = GetPixel(memoryDC, dx, dy);
+      if (expected == RGB(0, 0, 0)) anyDark = true;
+      if (shot.At(x + dx, y + dy) != expected) differing++;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(anyDark, strspn(text, " ") != strlen(text));
+  if (x + box.cx < shot.width) {
+    EXPECT_EQ(shot.At(x + box.cx, y + box.cy / 2), under);
+  }
+  SelectObject(memoryDC, previousBitmap);
+  SelectObject(memoryDC, previousFont);
+  DeleteObject(bitmap);
+  DeleteObject(font);
+  DeleteDC(memoryDC);
+}
+
+class PaintingTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    MoveAside(window);
+    DealEveryValue();
+  }
+};
+
+TEST_F(PaintingTest, EveryCellFromItsOwnPictureOverTheBackground) {
+  PaintNow(window);
+  ClientPixels shot = CaptureClient(window);
+  ExpectBoardAndNextRow(shot);
+  for (POINT p : {POINT{0, 0}, POINT{300, 10}, POINT{4, 100}, POINT{100, 297}, POINT{250, 60}})
+    EXPECT_EQ(shot.At(p.x, p.y), BackgroundColour) << p.x << ", " << p.y;
+  EXPECT_EQ(drawBackground, 1);
+}
+
+TEST_F(PaintingTest, PanelTextsOfEitherMode) {
+  struct Case {
+    GameMode mode;
+    int selectionValue;
+    const char* selectionText;
+    const char* modeText;
+    const char* secondWord;
+    const char* bestScore;
+  } cases[] = {
+      {Normal, 0, "    -           ", "Normal", " ", "1234"},
+      {CrazyShift, 5, "+5        ", "D\xE9" "calage", "fou", "987"},
+      {Normal, 20592, "+20592        ", "Normal", " ", "1234"},
+  };
+  normalScores.entries[0].score = 1234;
+  normalScores.entries[1].score = 1000;
+  crazyScores.entries[0].score = 987;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modeText);
+    game.mode = c.mode;
+    game.score = 4711;
+    game.selectionValue = c.selectionValue;
+    PaintNow(window);
+    ClientPixels shot = CaptureClient(window);
+    ExpectPanelText(shot, 255, 83, "4711           ", BackgroundColour);
+    ExpectPanelText(shot, 255, 128, c.selectionText, BackgroundColour);
+    ExpectPanelText(shot, 255, 175, c.modeText, BackgroundColour);
+    ExpectPanelText(shot, 265, 200, c.secondWord, BackgroundColour);
+    ExpectPanelText(shot, 265, 275, c.bestScore, BackgroundColour);
+  }
+}
+
+// Each paint reads the files again: what changed on disk shows at once.
+TEST_F(PaintingTest, PictureReplacedOnDiskShowsAtTheNextPaint) {
+  PaintNow(window);
+  COLORREF newRed = RGB(120, 0, 60);
+  COLORREF newBackground = RGB(250, 140, 0);
+  WriteBitmapFile(TilePath(1), 3, 3, newRed);
+  WriteBitmapFile(DataPath("fond.bmp"), 9, 9, newBackground);
+  PaintNow(window);
+  ClientPixels shot = CaptureClient(window);
+  EXPECT_EQ(shot.At(300, 10), newBackground);
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++)
+      if (game.shownBoard[r][c] == 1) ExpectSquare(shot, 5 + 20 * c, 55 + 20 * r, newRed);
+  ExpectSquare(shot, 5 + 20 * 1, 302, newRed);
+  ExpectSquare(shot, 5, 55, TileColour(0));
+}
+
+// A missing picture is not drawn and leaves what was there; the texts come all the same.
+TEST_F(PaintingTest, WithoutPicturesTheTextsStillCome) {
+  struct Case {
+    const char* name;
+    std::string dataFolder;
+    std::string tileFolder;
+  } cases[] = {
+      {"no Data folder", folder->path() + "\\Gone\\", folder->path() + "\\Gone\\\\formes\\"},
+      // An executable path too long to hold leaves the paths empty: the current directory
+      // is not a data folder, whatever lies in it.
+      {"no folder known", "", ""},
+  };
+  WriteBitmapFile(folder->path() + "\\fond.bmp", 4, 4, RGB(0, 255, 0));
+  WriteBitmapFile(folder->path() + "\\0.bmp", 4, 4, RGB(0, 255, 0));
+  COLORREF before = RGB(90, 0, 90);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    snprintf(dataDir, sizeof dataDir, "%s", c.dataFolder.c_str());
+    snprintf(tileDir, sizeof tileDir, "%s", c.tileFolder.c_str());
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH brush = CreateSolidBrush(before);
+    FillRect(windowDC, &client, brush);
+    DeleteObject(brush);
+    PaintNow(window);
+    ClientPixels shot = CaptureClient(window);
+    EXPECT_EQ(shot.At(300, 10), before);
+    ExpectSquare(shot, 5, 55, before);
+    ExpectSquare(shot, 5 + 20 * 11, 302, before);
+    ExpectPanelText(shot, 255, 83, "0           ", before);
+    ExpectPanelText(shot, 255, 175, "Normal", before);
+  }
+}
+
+}  // namespace
