@@ -2,7 +2,8 @@
 ; current directory, so it goes to a folder the player can write, and its shortcut starts there.
 ; makensis -DSOURCE_DIR=<folder holding Gribouk.exe, Data, LISEZMOI.txt, README.txt> -DICON=<.ico> -DOUTPUT=<setup.exe>
 
-Unicode true
+; A 64-bit installer, like the game it installs: a Wine without its 32-bit part runs only these.
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "Gribouk"
