@@ -1,0 +1,350 @@
+"""The portable zip, the installer and the Linux launcher, as a player gets them.
+
+Each Wine test boots a prefix of its own in its work folder, so that nothing installed
+before can make it pass. Run by CTest with the environment:
+  GRIBOUK_BUILD_DIR   the Windows build folder (Gribouk.exe, Data, the zip and the setup)
+  GRIBOUK_PROBE       window_probe.exe, which finds the game's windows and posts commands
+  GRIBOUK_WORK_DIR    a folder of this test's own, emptied at start
+  python3 packaging_test.py ZipTest | InstallerTest | LinuxLauncherTest
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+BUILD = os.environ.get("GRIBOUK_BUILD_DIR", "")
+PROBE = os.environ.get("GRIBOUK_PROBE", "")
+WORK = os.environ.get("GRIBOUK_WORK_DIR", "")
+VERSION = "1.0"
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Gribouk"
+TILES = sorted(["0", "1", "2", "3", "4", "10", "20", "30", "40"])
+DATA_FILES = (["fond.bmp", "Gribo1.wav", "Gribo2.wav", "tada.wav"]
+              + ["%s/%s.bmp" % (folder, value) for folder in ("boules", "formes") for value in TILES])
+PATIENCE_MS = "60000"  # a safety net against a hang: a first Wine start can be slow
+
+# Menu commands and dialog button ids of the game.
+CMD_QUIT, CMD_OPTIONS, CMD_HIGH_SCORES = "40003", "40007", "40015"
+ID_OK, ID_RAZ, ID_YES = "1", "2", "6"
+OPTIONS_CAPTION = "Options de Gribouk"
+SCORES_CAPTION = "Meilleurs Scores de Gribouk"
+
+
+def fresh_folder(name):
+    path = os.path.join(WORK, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+class Display:
+    """The DISPLAY given, or an Xvfb of our own, stopped by its PID."""
+
+    def __init__(self):
+        self.process = None
+        self.name = os.environ.get("DISPLAY", "")
+        if self.name:
+            return
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            self.name = ":" + reader.readline().strip()
+
+    def stop(self):
+        if self.process:
+            self.process.kill()
+            self.process.wait()
+
+
+class Wine:
+    """Wine in one prefix, quiet, without Mono, Gecko or menu entries of its own."""
+
+    def __init__(self, prefix, display):
+        self.prefix = prefix
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=display.name)
+        home = self.env.get("HOME", "")
+        if not home or not os.path.isdir(home) or os.stat(home).st_uid != os.getuid():
+            self.env["HOME"] = prefix + ".home"
+            os.makedirs(self.env["HOME"], exist_ok=True)
+
+    def boot(self):
+        self.call(["wineboot", "-i"], timeout=600)
+        self.wait()
+
+    def call(self, args, timeout=300, cwd=None):
+        return subprocess.run(args, env=self.env, cwd=cwd, timeout=timeout, capture_output=True)
+
+    def start(self, *args, cwd=None):
+        """Without our pipes: what it starts would hold them open until it ends."""
+        return subprocess.run(["wine"] + list(args), env=self.env, cwd=cwd, timeout=300,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+    def run(self, *args, **kwargs):
+        return self.call(["wine"] + list(args), **kwargs)
+
+    def wait(self):
+        """Until every process of the prefix has ended, the installers' helpers included."""
+        self.call(["wineserver", "-w"], timeout=300)
+
+    def stop(self):
+        self.call(["wineserver", "-k"], timeout=60)
+
+    def windows_path(self, unix_path):
+        return self.call(["winepath", "-w", unix_path]).stdout.decode().strip()
+
+    def unix_path(self, windows_path):
+        return self.call(["winepath", "-u", windows_path]).stdout.decode().strip()
+
+    def variable(self, name):
+        return self.run("cmd", "/c", "echo %" + name + "%").stdout.decode("latin-1").strip()
+
+    def probe(self, *args):
+        return self.run(PROBE, *args).returncode == 0
+
+
+def drive_game_to_write_its_files(test, wine):
+    """Options confirmed writes the settings; a confirmed reset writes the scores."""
+    test.assertTrue(wine.probe("wait", PATIENCE_MS, "std", "Gribouk"), "the game window did not open")
+    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_OPTIONS))
+    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
+    test.assertTrue(wine.probe("command", "#32770", OPTIONS_CAPTION, ID_OK))
+    test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
+    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_HIGH_SCORES))
+    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", SCORES_CAPTION))
+    test.assertTrue(wine.probe("command", "#32770", SCORES_CAPTION, ID_RAZ))
+    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", "Gribouk"), "no reset question")
+    test.assertTrue(wine.probe("command", "#32770", "Gribouk", ID_YES))
+    test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", SCORES_CAPTION))
+
+
+def quit_game(test, wine):
+    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_QUIT))
+    test.assertTrue(wine.probe("gone", PATIENCE_MS, "std", "Gribouk"), "the game did not quit")
+
+
+def wait_for_exec(process, word, seconds=600):
+    """Until the process (which execs its successor) runs a command line holding word."""
+    for _ in range(seconds * 10):
+        if process.poll() is not None:
+            return False
+        try:
+            with open("/proc/%d/cmdline" % process.pid, "rb") as stream:
+                if word.encode() in stream.read():
+                    return True
+        except FileNotFoundError:
+            return False
+        time.sleep(0.1)
+    return False
+
+
+def files_under(folder):
+    found = []
+    for root, _, names in os.walk(folder):
+        found += [os.path.relpath(os.path.join(root, name), folder).replace(os.sep, "/") for name in names]
+    return sorted(found)
+
+
+def read_shortcut(path):
+    """Target and working directory of a shell link (.lnk), as the binary format lays them out."""
+    with open(path, "rb") as stream:
+        data = stream.read()
+    if struct.unpack_from("<I", data, 0)[0] != 0x4C:
+        raise ValueError("not a shell link")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    offset = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        offset += 2 + struct.unpack_from("<H", data, offset)[0]
+    target = ""
+    if flags & 0x2:  # HasLinkInfo
+        info_size, header_size, info_flags = struct.unpack_from("<III", data, offset)
+        base_offset, _, suffix_offset = struct.unpack_from("<III", data, offset + 16)
+
+        def ansi_at(start):
+            return data[start:data.index(b"\0", start)].decode("cp1252")
+
+        if info_flags & 0x1:  # VolumeIDAndLocalBasePath
+            target = ansi_at(offset + base_offset) + ansi_at(offset + suffix_offset)
+        offset += info_size
+    strings = {}
+    unicode = bool(flags & 0x80)
+    for flag, name in ((0x4, "name"), (0x8, "relative"), (0x10, "working_dir"), (0x20, "arguments"),
+                       (0x40, "icon")):
+        if flags & flag:
+            count = struct.unpack_from("<H", data, offset)[0]
+            size = count * 2 if unicode else count
+            raw = data[offset + 2:offset + 2 + size]
+            # Some writers count the terminator too.
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
+            offset += 2 + size
+    return target, strings.get("working_dir", "")
+
+
+def registry_values(wine, key):
+    """Name -> (type, text) of the values under key, or None when the key does not exist."""
+    result = wine.run("reg", "query", key)
+    if result.returncode != 0:
+        return None
+    values = {}
+    for line in result.stdout.decode("latin-1").splitlines():
+        match = re.match(r"^\s+(\S+)\s+(REG_\w+)\s+(.*?)\s*$", line)
+        if match:
+            values[match.group(1)] = (match.group(2), match.group(3))
+    return values
+
+
+class ZipTest(unittest.TestCase):
+    def test_holds_the_game_its_data_and_the_notes(self):
+        archive = os.path.join(BUILD, "Gribouk-%s-win64.zip" % VERSION)
+        with zipfile.ZipFile(archive) as packed:
+            files = sorted(info.filename for info in packed.infolist() if not info.is_dir())
+            self.assertIsNone(packed.testzip())
+            with open(os.path.join(BUILD, "Gribouk.exe"), "rb") as built:
+                self.assertEqual(packed.read("Gribouk.exe"), built.read())
+        expected = sorted(["Gribouk.exe", "LISEZMOI.txt", "README.txt"] + ["Data/" + name for name in DATA_FILES])
+        self.assertEqual(files, expected)
+
+
+class InstallerTest(unittest.TestCase):
+    """One silent install into a fresh prefix; the uninstall comes last."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display()
+        cls.wine = Wine(fresh_folder("prefix"), cls.display)
+        cls.wine.boot()
+        setup = os.path.join(BUILD, "Gribouk-%s-setup.exe" % VERSION)
+        cls.install_result = cls.wine.run(setup, "/S")
+        cls.wine.wait()
+        cls.install_dir = cls.wine.variable("LOCALAPPDATA") + "\\Programs\\Gribouk"
+        cls.install_folder = cls.wine.unix_path(cls.install_dir)
+        start_menu = cls.wine.unix_path(cls.wine.variable("APPDATA") + "\\Microsoft\\Windows\\Start Menu\\Programs")
+        cls.shortcut = os.path.join(start_menu, "Gribouk", "Gribouk.lnk")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+        cls.display.stop()
+
+    def test_installs_the_files_in_the_user_programs_folder(self):
+        self.assertEqual(self.install_result.returncode, 0)
+        expected = sorted(["Gribouk.exe", "LISEZMOI.txt", "README.txt", "uninstall.exe"]
+                          + ["Data/" + name for name in DATA_FILES])
+        self.assertEqual(files_under(self.install_folder), expected)
+        with open(os.path.join(self.install_folder, "Gribouk.exe"), "rb") as installed, \
+                open(os.path.join(BUILD, "Gribouk.exe"), "rb") as built:
+            self.assertEqual(installed.read(), built.read())
+
+    def test_start_menu_shortcut_starts_the_game_in_its_folder(self):
+        target, working_dir = read_shortcut(self.shortcut)
+        self.assertEqual(target.lower(), (self.install_dir + "\\Gribouk.exe").lower())
+        self.assertEqual(working_dir.lower(), self.install_dir.lower())
+
+    def test_uninstall_entry(self):
+        values = registry_values(self.wine, UNINSTALL_KEY)
+        self.assertIsNotNone(values, "no uninstall entry")
+        self.assertEqual(values["DisplayName"], ("REG_SZ", "Gribouk"))
+        self.assertEqual(values["DisplayVersion"], ("REG_SZ", VERSION))
+        self.assertEqual(values["DisplayIcon"][1].lower(), (self.install_dir + "\\Gribouk.exe,0").lower())
+        self.assertEqual(values["UninstallString"][1].lower(), ('"%s\\uninstall.exe"' % self.install_dir).lower())
+        kind, size = values["EstimatedSize"]
+        self.assertEqual(kind, "REG_DWORD")
+        program = [name for name in files_under(self.install_folder) if name != "uninstall.exe"]
+        program_bytes = sum(os.path.getsize(os.path.join(self.install_folder, name)) for name in program)
+        # In kilobytes, each file rounded up.
+        self.assertLessEqual(abs(int(size, 16) - program_bytes / 1024), len(program))
+
+    def test_played_from_the_shortcut_then_uninstalled_keeps_the_player_files(self):
+        # Started from elsewhere: only the shortcut's working directory puts the files in place.
+        self.assertEqual(self.wine.start("start", "/unix", self.shortcut, cwd=WORK), 0)
+        drive_game_to_write_its_files(self, self.wine)
+        quit_game(self, self.wine)
+        self.wine.wait()
+        player_files = ["Reglages.cfg", "SCORES.sco"]
+        kept = {}
+        for name in player_files:
+            with open(os.path.join(self.install_folder, name), "rb") as stream:
+                kept[name] = stream.read()
+        self.assertEqual(kept["SCORES.sco"], b"<...VIDE...> 0 " * 10)
+
+        uninstalled = self.wine.run(self.install_dir + "\\uninstall.exe", "/S")
+        self.assertEqual(uninstalled.returncode, 0)
+        self.wine.wait()  # the uninstaller runs on from a copy of itself
+        self.assertEqual(files_under(self.install_folder), player_files)
+        for name in player_files:
+            with open(os.path.join(self.install_folder, name), "rb") as stream:
+                self.assertEqual(stream.read(), kept[name])
+        self.assertFalse(os.path.exists(os.path.dirname(self.shortcut)))
+        self.assertIsNone(registry_values(self.wine, UNINSTALL_KEY))
+
+
+class LinuxLauncherTest(unittest.TestCase):
+    def test_installs_and_starts_the_game_keeping_its_files_in_the_data_folder(self):
+        root = fresh_folder("linux")
+        env = dict(os.environ, PREFIX=os.path.join(root, "prefix"), XDG_DATA_HOME=os.path.join(root, "data"))
+        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        installed = subprocess.run(["bash", os.path.join(source, "packaging", "install-linux.sh"), BUILD],
+                                   env=env, capture_output=True, timeout=120)
+        self.assertEqual(installed.returncode, 0, installed.stderr.decode())
+        prefix = env["PREFIX"]
+        launcher = os.path.join(prefix, "bin", "gribouk")
+        desktop = os.path.join(prefix, "share", "applications", "gribouk.desktop")
+        icon = os.path.join(prefix, "share", "icons", "hicolor", "256x256", "apps", "gribouk.png")
+        self.assertTrue(os.access(launcher, os.X_OK))
+        with open(desktop, encoding="utf-8") as stream:
+            entry = stream.read()
+        self.assertIn("\nExec=%s\n" % launcher, entry)
+        self.assertIn("\nIcon=gribouk\n", entry)
+        if shutil.which("desktop-file-validate"):
+            checked = subprocess.run(["desktop-file-validate", desktop], capture_output=True)
+            self.assertEqual(checked.returncode, 0, checked.stdout.decode())
+        with open(icon, "rb") as stream:
+            self.assertEqual(stream.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(files_under(os.path.join(prefix, "lib", "gribouk")),
+                         sorted(["Gribouk.exe"] + ["Data/" + name for name in DATA_FILES]))
+
+        display = Display()
+        data_folder = os.path.join(env["XDG_DATA_HOME"], "gribouk")
+        wine = Wine(os.path.join(data_folder, "wine"), display)
+        env["DISPLAY"] = display.name
+        env["HOME"] = wine.env["HOME"]
+        game = subprocess.Popen([launcher], env=env, cwd=WORK, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The probe may use the prefix only once the launcher has made it and handed over to Wine.
+            self.assertTrue(wait_for_exec(game, "Gribouk.exe"), "the launcher did not start the game")
+            drive_game_to_write_its_files(self, wine)
+            quit_game(self, wine)
+            game.wait(timeout=120)
+            wine.wait()
+            self.assertTrue(os.path.isfile(os.path.join(data_folder, "Reglages.cfg")))
+            self.assertTrue(os.path.isfile(os.path.join(data_folder, "SCORES.sco")))
+            self.assertEqual(files_under(os.path.join(prefix, "lib", "gribouk")),
+                             sorted(["Gribouk.exe"] + ["Data/" + name for name in DATA_FILES]))
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+            wine.stop()
+            display.stop()
+
+
+if __name__ == "__main__":
+    chosen = sys.argv[1:] or ["ZipTest", "InstallerTest", "LinuxLauncherTest"]
+    ordered = {"InstallerTest": ["test_installs_the_files_in_the_user_programs_folder",
+                                 "test_start_menu_shortcut_starts_the_game_in_its_folder",
+                                 "test_uninstall_entry",
+                                 "test_played_from_the_shortcut_then_uninstalled_keeps_the_player_files"]}
+    suite = unittest.TestSuite()
+    for name in chosen:
+        case = globals()[name]
+        methods = ordered.get(name) or unittest.TestLoader().getTestCaseNames(case)
+        suite.addTests(case(method) for method in methods)
+    outcome = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if outcome.wasSuccessful() else 1)
