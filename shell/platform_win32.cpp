@@ -10,7 +10,11 @@ void PlaySoundAsync(const char* path) { sndPlaySoundA(path, SND_ASYNC); }
 
 // No owner window: the main window stays playable while a dialog is open.
 bool RunNameDialog() {
-  return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(NameDialog), nullptr, NameDlgProc, 0) == 1;
+  INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(NameDialog), nullptr, NameDlgProc, 0);
+  // A dialog ended by the quit message reposts it, and may still report IDOK (Wine does).
+  MSG quit;
+  if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
+  return result == 1;
 }
 
 void RunScoresDialog() {

@@ -131,4 +131,18 @@ TEST_F(NameDialogTest, EndingWithoutOkKeepsTheFieldsName) {
   }
 }
 
+// The end-of-game entry must learn how the dialog ended: by OK, or because the
+// program is asked to quit (a dialog ended that way may still report IDOK).
+TEST_F(NameDialogTest, RunNameDialogTellsOkFromQuit) {
+  settings = {Normal, Shapes, 0, "Zoe", "Zoe"};
+  bool confirmed = false;
+  RunWithSteps([&] { confirmed = RunNameDialog(); },
+               {When(Caption, [](HWND dialog) { Click(dialog, IDOK); })});
+  EXPECT_TRUE(confirmed);
+
+  RunWithSteps([&] { confirmed = RunNameDialog(); },
+               {When(Caption, [](HWND) { PostQuitMessage(0); })});
+  EXPECT_FALSE(confirmed);
+}
+
 }  // namespace
