@@ -17,12 +17,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a virtual one, a screenshot, and the game ended.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+source tools/virtual-display.sh
+start_virtual_display 1024x768x24
 export GRIBOUK_WINEPREFIX=$root/build/windows/play-wineprefix
 
 packaging/gribouk &
@@ -39,14 +35,17 @@ if [ -n "$window" ]; then
   sleep 2
   import -window root -crop 520x460+0+0 "$screenshot"
   echo "The game ran on a virtual display; screenshot: $screenshot"
-  xdotool windowclose "$window" 2>/dev/null || true
+  # Alt+F4, as a player closes it: the game gets WM_CLOSE and ends by itself.
+  xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || true
 else
   echo "play: the game window did not appear" >&2
   status=1
 fi
 for _ in $(seq 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.5; done
-kill "$game_pid" 2>/dev/null
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "play: the game did not close; stopping it" >&2
+  kill "$game_pid" 2>/dev/null
+fi
 WINEPREFIX=$GRIBOUK_WINEPREFIX wineserver -k 2>/dev/null
-kill "$xvfb_pid" 2>/dev/null
-wait 2>/dev/null
+stop_virtual_display
 exit $status

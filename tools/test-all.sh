@@ -7,19 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh || exit 1
 
 # One virtual display for the whole run, unless one is given.
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$display_file")"
-  rm -f "$display_file"
-fi
-cleanup() {
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-}
-trap cleanup EXIT
+source tools/virtual-display.sh
+[ -z "${DISPLAY:-}" ] && start_virtual_display
+trap stop_virtual_display EXIT
 
 presets=(native native-sanitize windows fuzz)
 [ $# -gt 0 ] && presets=("$@")

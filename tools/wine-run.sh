@@ -14,12 +14,11 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-xvfb_pid=""
+source "$(dirname "$0")/virtual-display.sh"
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then
+  if [ -n "$virtual_display_pid" ]; then
     wineserver -w >/dev/null 2>&1
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
+    stop_virtual_display
   fi
 }
 trap cleanup EXIT
@@ -28,15 +27,7 @@ if [ -z "${DISPLAY:-}" ]; then
   mkdir -p "$(dirname "$prefix")"
   exec 8>"$prefix.display-lock"
   flock 8
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.05
-  done
-  export DISPLAY=":$(head -n1 "$display_file")"
-  rm -f "$display_file"
+  start_virtual_display
 fi
 
 # Wine wants a HOME that belongs to the user running it.

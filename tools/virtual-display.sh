@@ -1,0 +1,26 @@
+# Sourced by the scripts that need a display: an Xvfb of their own, stopped by PID.
+#   start_virtual_display [SCREEN]   sets DISPLAY and virtual_display_pid
+#   stop_virtual_display
+virtual_display_pid=""
+
+start_virtual_display() {
+  local screen=${1:-1280x1024x24} display_file
+  display_file=$(mktemp)
+  # -displayfd: Xvfb picks a free display number and writes it once it is ready.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  virtual_display_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$display_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+}
+
+stop_virtual_display() {
+  if [ -n "$virtual_display_pid" ]; then
+    kill "$virtual_display_pid" 2>/dev/null
+    wait "$virtual_display_pid" 2>/dev/null
+    virtual_display_pid=""
+  fi
+}
