@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need and runs them all, writing the results under build/bench/:
+#   machine.txt               the machine, and its load before and after
 #   rules.txt, rules.json     the game rules on the host (Google Benchmark)
 #   wine-runs.csv             each start-up and click of Gribouk.exe and of Wine's Minesweeper
 #   wine-summary.txt          their medians and ratios
@@ -24,6 +25,13 @@ quietly() {
   "$@" >>"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log"; echo "failed: $*"; exit 1; }
 }
 : >"$out/build.log"
+{
+  echo "processors: $(nproc)"
+  grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /cpu: /'
+  echo "system: Debian $(cat /etc/debian_version), Linux $(uname -r), $(wine --version)"
+  echo "source: commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ', with uncommitted changes')"
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+} >"$out/machine.txt"
 
 echo "=== rules (host) ==="
 quietly cmake --preset native -B build/bench-native
@@ -39,25 +47,19 @@ quietly gcc -O2 -Wall -Wextra -o "$out/bench-xpaint" tools/bench-xpaint.c -lXdam
 
 # A display and a Wine prefix of our own; the Wine server stays up between runs, so that
 # each run times the program and not the start of Wine.
-xvfb_pid=""
+source tools/virtual-display.sh
 export WINEPREFIX=$out/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$out/home
 mkdir -p "$HOME"
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then
+  if [ -n "$virtual_display_pid" ]; then
     wineserver -k 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    stop_virtual_display
   fi
 }
 trap cleanup EXIT
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+start_virtual_display
 # A server left by an earlier run keeps serving; -p then only fails to start another.
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
@@ -133,4 +135,6 @@ plot "$out/paint-times.csv" using 1:2 skip 1 with points pt 7 ps 0.3 \
        title "every picture loaded from its file at every cell (157 loads)", \
      "" using 1:3 skip 1 with points pt 7 ps 0.3 title "ours: each picture in use loaded once a paint"
 EOF
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/machine.txt"
+cat "$out/machine.txt"
 echo "results in $out"
