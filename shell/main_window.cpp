@@ -29,6 +29,15 @@ HWND CreateMainWindow(HINSTANCE instance) {
   return mainWindow;
 }
 
+bool OpenMainWindow(HINSTANCE instance) {
+  RegisterMainClass(instance);
+  if (CreateMainWindow(instance) == nullptr) return false;
+  // SW_SHOW whatever WinMain was given; the first paint comes through the message loop.
+  ShowWindow(mainWindow, SW_SHOW);
+  windowDC = GetDC(mainWindow);
+  return true;
+}
+
 int RunMessageLoop() {
   MSG message;
   int result;

@@ -19,10 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   LoadScores();
   NewBoard();  // after the settings: the next row depends on the mode read
   SetTileDir();
-  RegisterMainClass(instance);
-  // With no window the filtered loop below would never end: leave at once.
-  if (CreateMainWindow(instance) == nullptr) return 1;
-  ShowWindow(mainWindow, SW_SHOW);
-  windowDC = GetDC(mainWindow);
+  // With no window the filtered loop would never end: leave at once.
+  if (!OpenMainWindow(instance)) return 1;
   return RunMessageLoop();
 }

@@ -144,6 +144,58 @@ TEST_F(PaintingTest, PictureReplacedOnDiskShowsAtTheNextPaint) {
   ExpectSquare(shot, 5, 55, TileColour(0));
 }
 
+// Whichever way a picture is read, a cell shows what LoadImageA and DrawStateA make of its file.
+TEST_F(PaintingTest, CellShowsWhatLoadImageAndDrawStateMakeOfItsFile) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool topRowFirst;
+    size_t cutTo;  // 0: the whole file
+  } cases[] = {
+      {"20 by 20, bottom row first", 20, 20, false, 0},
+      {"7 by 9, scaled", 7, 9, false, 0},
+      {"40 by 40, scaled", 40, 40, false, 0},
+      {"top row first", 20, 20, true, 0},
+      {"pixels cut short", 20, 20, false, 54 + 600},
+      {"header only", 20, 20, false, 54},
+      {"header cut short", 20, 20, false, 30},
+  };
+  COLORREF before = RGB(90, 0, 90);
+  game.shownBoard[0][0] = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePatternBitmapFile(TilePath(1), c.width, c.height, c.topRowFirst);
+    if (c.cutTo != 0) WriteWholeFile(TilePath(1), ReadWholeFile(TilePath(1)).substr(0, c.cutTo));
+
+    HDC referenceDC = CreateCompatibleDC(windowDC);
+    HBITMAP reference = CreateCompatibleBitmap(windowDC, 20, 20);
+    HGDIOBJ previous = SelectObject(referenceDC, reference);
+    RECT square = {0, 0, 20, 20};
+    HBRUSH brush = CreateSolidBrush(before);
+    FillRect(referenceDC, &square, brush);
+    HANDLE picture = LoadImageA(nullptr, TilePath(1).c_str(), IMAGE_BITMAP, 20, 20, LR_LOADFROMFILE);
+    DrawStateA(referenceDC, nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, 0, 0, 20, 20,
+               DST_BITMAP);
+    DeleteObject(picture);
+    GdiFlush();
+
+    RECT cell = {5, 55, 25, 75};
+    FillRect(windowDC, &cell, brush);
+    DeleteObject(brush);
+    drawBackground = 0;
+    PaintNow(window);
+    ClientPixels shot = CaptureClient(window);
+    int differing = 0;
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++)
+        if (shot.At(5 + x, 55 + y) != GetPixel(referenceDC, x, y)) differing++;
+    EXPECT_EQ(differing, 0);
+    SelectObject(referenceDC, previous);
+    DeleteObject(reference);
+    DeleteDC(referenceDC);
+  }
+}
+
 // A missing picture is not drawn and leaves what was there; the texts come all the same.
 TEST_F(PaintingTest, WithoutPicturesTheTextsStillCome) {
   struct Case {

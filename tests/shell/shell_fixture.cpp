@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
@@ -17,7 +19,8 @@ static void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
   for (int i = 0; i < size; i++) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-void WriteBitmapFile(const std::string& path, int width, int height, COLORREF colour) {
+static void WriteBitmap(const std::string& path, int width, int height, bool topRowFirst,
+                        const std::function<COLORREF(int x, int y)>& colourAt) {
   int rowSize = (width * 3 + 3) / 4 * 4;
   uint32_t pixelBytes = static_cast<uint32_t>(rowSize * height);
   std::string bytes = "BM";
@@ -26,7 +29,7 @@ void WriteBitmapFile(const std::string& path, int width, int height, COLORREF co
   PutLittleEndian(bytes, 14 + 40, 4);
   PutLittleEndian(bytes, 40, 4);
   PutLittleEndian(bytes, width, 4);
-  PutLittleEndian(bytes, height, 4);
+  PutLittleEndian(bytes, topRowFirst ? -height : height, 4);
   PutLittleEndian(bytes, 1, 2);   // planes
   PutLittleEndian(bytes, 24, 2);  // bits per pixel
   PutLittleEndian(bytes, 0, 4);   // no compression
@@ -35,8 +38,10 @@ void WriteBitmapFile(const std::string& path, int width, int height, COLORREF co
   PutLittleEndian(bytes, 2835, 4);
   PutLittleEndian(bytes, 0, 4);
   PutLittleEndian(bytes, 0, 4);
-  for (int y = 0; y < height; y++) {
+  for (int row = 0; row < height; row++) {
+    int y = topRowFirst ? row : height - 1 - row;
     for (int x = 0; x < width; x++) {
+      COLORREF colour = colourAt(x, y);
       bytes.push_back(static_cast<char>(GetBValue(colour)));
       bytes.push_back(static_cast<char>(GetGValue(colour)));
       bytes.push_back(static_cast<char>(GetRValue(colour)));
@@ -44,6 +49,15 @@ void WriteBitmapFile(const std::string& path, int width, int height, COLORREF co
     bytes.append(rowSize - width * 3, '\0');
   }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WriteBitmapFile(const std::string& path, int width, int height, COLORREF colour) {
+  WriteBitmap(path, width, height, false, [colour](int, int) { return colour; });
+}
+
+void WritePatternBitmapFile(const std::string& path, int width, int height, bool topRowFirst) {
+  WriteBitmap(path, width, height, topRowFirst,
+              [](int x, int y) { return RGB(12 * x, 12 * y, 255 - 6 * (x + y)); });
 }
 
 COLORREF TileColour(int value) {
@@ -111,10 +125,12 @@ void MainWindowTest::SetUp() {
   std::filesystem::create_directories(folder->path() + "\\Data\\formes");
   std::filesystem::create_directories(folder->path() + "\\Data\\boules");
   snprintf(dataDir, sizeof dataDir, "%s\\Data\\", folder->path().c_str());
-  WriteBitmapFile(DataPath("fond.bmp"), 71, 67, BackgroundColour);
+  // Some pictures of the size they are drawn at, as shipped, some of another size, to be scaled.
+  WriteBitmapFile(DataPath("fond.bmp"), 355, 334, BackgroundColour);
   for (int value : {0, 1, 2, 3, 4, 10, 20, 30, 40}) {
-    WriteBitmapFile(DataPath("formes\\" + std::to_string(value) + ".bmp"), 5, 5, TileColour(value));
-    WriteBitmapFile(DataPath("boules\\" + std::to_string(value) + ".bmp"), 5, 5, TileColour(value));
+    int size = value < 10 ? 20 : 5;
+    for (const char* tiles : {"formes\\", "boules\\"})
+      WriteBitmapFile(DataPath(tiles + std::to_string(value) + ".bmp"), size, size, TileColour(value));
   }
   memset(&game, 0, sizeof game);
   memset(&normalScores, 0, sizeof normalScores);
@@ -125,12 +141,9 @@ void MainWindowTest::SetUp() {
   SetTileDir();
   drawBackground = 1;
 
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainClass(instance);  // once per process; later calls fail harmlessly
-  window = CreateMainWindow(instance);
-  ASSERT_NE(window, nullptr);
-  ShowWindow(window, SW_SHOW);
-  windowDC = GetDC(window);
+  // The class is registered once per process; later registrations fail harmlessly.
+  ASSERT_TRUE(OpenMainWindow(GetModuleHandleA(nullptr)));
+  window = mainWindow;
 }
 
 void MainWindowTest::TearDown() {

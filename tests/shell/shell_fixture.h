@@ -9,8 +9,10 @@
 
 #include "tests/support/temp_dir.h"
 
-// A picture file of one colour (24 bits per pixel), of any size: the game scales it.
+// Picture files of 24 bits per pixel, of any size: the game scales them. One of one colour,
+// and one where each pixel has a colour of its own, its rows stored bottom first or top first.
 void WriteBitmapFile(const std::string& path, int width, int height, COLORREF colour);
+void WritePatternBitmapFile(const std::string& path, int width, int height, bool topRowFirst);
 
 // The colour of each tile picture of the test Data folder, by its value.
 COLORREF TileColour(int value);
