@@ -6,6 +6,7 @@
 #   wine-summary.txt          their medians and ratios
 #   paint-times.csv, .png     per-paint times of the main window's paint, under Wine
 #   paint-summary.txt         their medians
+#   paint-benchmark.txt       the paint benchmark's medians, with and without the background
 # Under Wine everything runs on a display of its own (Xvfb, no window manager) and a Wine
 # prefix of its own, both stopped at the end. GRIBOUK_BENCH_ROUNDS sets the number of
 # interleaved rounds (21 unless given), GRIBOUK_BENCH_PAINTS the number of timed paints
@@ -42,7 +43,7 @@ build/bench-native/tests/bench/rules/rules_benchmark \
 
 echo "=== Windows build ==="
 quietly cmake --preset windows -B build/bench-windows
-quietly cmake --build build/bench-windows --target Gribouk bench_paint_times data_folder
+quietly cmake --build build/bench-windows --target Gribouk paint_benchmark bench_paint_times data_folder
 quietly gcc -O2 -Wall -Wextra -o "$out/bench-xpaint" tools/bench-xpaint.c -lXdamage -lXtst -lXext -lX11
 
 # A display and a Wine prefix of our own; the Wine server stays up between runs, so that
@@ -115,7 +116,10 @@ g_click=$(runs_of Gribouk 4 | median); w_click=$(runs_of winemine 4 | median)
     "ratio $(awk -v a="$g_click" -v b="$w_click" 'BEGIN { printf "%.3f", a / b }') (target at most 1.0)"
 } | tee "$out/wine-summary.txt"
 
-echo "=== $paints paints of each form under Wine ==="
+echo "=== paint benchmark under Wine ==="
+(cd "$out" && wine "$root/build/bench-windows/paint_benchmark.exe" 300) | tee "$out/paint-benchmark.txt"
+
+echo "=== $paints paints of each form under Wine, one by one ==="
 (cd "$out" && wine "$root/build/bench-windows/bench_paint_times.exe" "$paints" paint-times.csv)
 every_cell=$(awk -F, 'NR > 1 { print $2 }' "$out/paint-times.csv" | median)
 ours=$(awk -F, 'NR > 1 { print $3 }' "$out/paint-times.csv" | median)
