@@ -6,9 +6,11 @@ extern HWND mainWindow;
 extern HDC windowDC;
 extern unsigned char drawBackground;  // 0 only for the paint that follows a board click
 
-// The folder of the running executable, without a trailing backslash.
+// The folder of the running executable, without a trailing backslash; empty when its path
+// does not fit in size bytes.
 void GetModuleDir(char* buffer, int size);
-// tileDir = dataDir + "\formes\" or "\boules\", after the tile set in use.
+// tileDir = dataDir + "\formes\" or "\boules\", after the tile set in use; empty with no dataDir
+// or when it would not fit.
 void SetTileDir();
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
