@@ -30,7 +30,9 @@ quietly() {
   echo "processors: $(nproc)"
   grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /cpu: /'
   echo "system: Debian $(cat /etc/debian_version), Linux $(uname -r), $(wine --version)"
-  echo "source: commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ', with uncommitted changes')"
+  measured="rules storage shell dialogs resources assets cmake CMakeLists.txt tests/bench tools/bench-*"
+  echo "source: commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- $measured ||
+    echo ', with uncommitted changes to what is measured')"
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$out/machine.txt"
 
