@@ -17,119 +17,14 @@ import time
 import unittest
 import zipfile
 
+from wine_game import (DATA_FILES, Display, Wine, drive_game_to_write_its_files, fresh_folder,
+                       quit_game)
+
 BUILD = os.environ.get("GRIBOUK_BUILD_DIR", "")
 PROBE = os.environ.get("GRIBOUK_PROBE", "")
 WORK = os.environ.get("GRIBOUK_WORK_DIR", "")
 VERSION = "1.0"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Gribouk"
-TILES = sorted(["0", "1", "2", "3", "4", "10", "20", "30", "40"])
-DATA_FILES = (["fond.bmp", "Gribo1.wav", "Gribo2.wav", "tada.wav"]
-              + ["%s/%s.bmp" % (folder, value) for folder in ("boules", "formes") for value in TILES])
-PATIENCE_MS = "60000"  # a safety net against a hang: a first Wine start can be slow
-
-# Menu commands and dialog button ids of the game.
-CMD_QUIT, CMD_OPTIONS, CMD_HIGH_SCORES = "40003", "40007", "40015"
-ID_OK, ID_RAZ, ID_YES = "1", "2", "6"
-OPTIONS_CAPTION = "Options de Gribouk"
-SCORES_CAPTION = "Meilleurs Scores de Gribouk"
-
-
-def fresh_folder(name):
-    path = os.path.join(WORK, name)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    return path
-
-
-class Display:
-    """The DISPLAY given, or an Xvfb of our own, stopped by its PID."""
-
-    def __init__(self):
-        self.process = None
-        self.name = os.environ.get("DISPLAY", "")
-        if self.name:
-            return
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reader:
-            self.name = ":" + reader.readline().strip()
-
-    def stop(self):
-        if self.process:
-            self.process.kill()
-            self.process.wait()
-
-
-class Wine:
-    """Wine in one prefix, quiet, without Mono, Gecko or menu entries of its own."""
-
-    def __init__(self, prefix, display):
-        self.prefix = prefix
-        self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=display.name)
-        home = self.env.get("HOME", "")
-        if not home or not os.path.isdir(home) or os.stat(home).st_uid != os.getuid():
-            self.env["HOME"] = prefix + ".home"
-            os.makedirs(self.env["HOME"], exist_ok=True)
-
-    def boot(self):
-        self.call(["wineboot", "-i"], timeout=600)
-        self.wait()
-
-    def call(self, args, timeout=300, cwd=None):
-        return subprocess.run(args, env=self.env, cwd=cwd, timeout=timeout, capture_output=True)
-
-    def start(self, *args, cwd=None):
-        """Without our pipes: what it starts would hold them open until it ends."""
-        return subprocess.run(["wine"] + list(args), env=self.env, cwd=cwd, timeout=300,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
-
-    def run(self, *args, **kwargs):
-        return self.call(["wine"] + list(args), **kwargs)
-
-    def wait(self):
-        """Until every process of the prefix has ended, the installers' helpers included."""
-        self.call(["wineserver", "-w"], timeout=300)
-
-    def stop(self):
-        self.call(["wineserver", "-k"], timeout=60)
-
-    def windows_path(self, unix_path):
-        return self.call(["winepath", "-w", unix_path]).stdout.decode().strip()
-
-    def unix_path(self, windows_path):
-        return self.call(["winepath", "-u", windows_path]).stdout.decode().strip()
-
-    def variable(self, name):
-        return self.run("cmd", "/c", "echo %" + name + "%").stdout.decode("latin-1").strip()
-
-    def probe(self, *args):
-        return self.run(PROBE, *args).returncode == 0
-
-
-def drive_game_to_write_its_files(test, wine):
-    """Options confirmed writes the settings; a confirmed reset writes the scores."""
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "std", "Gribouk"), "the game window did not open")
-    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_OPTIONS))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
-    test.assertTrue(wine.probe("command", "#32770", OPTIONS_CAPTION, ID_OK))
-    test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
-    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_HIGH_SCORES))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", SCORES_CAPTION))
-    test.assertTrue(wine.probe("command", "#32770", SCORES_CAPTION, ID_RAZ))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", "Gribouk"), "no reset question")
-    test.assertTrue(wine.probe("command", "#32770", "Gribouk", ID_YES))
-    test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", SCORES_CAPTION))
-
-
-def quit_game(test, wine):
-    test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_QUIT))
-    test.assertTrue(wine.probe("gone", PATIENCE_MS, "std", "Gribouk"), "the game did not quit")
-
-
 def wait_for_exec(process, word, seconds=600):
     """Until the process (which execs its successor) runs a command line holding word."""
     for _ in range(seconds * 10):
@@ -218,7 +113,7 @@ class InstallerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display()
-        cls.wine = Wine(fresh_folder("prefix"), cls.display)
+        cls.wine = Wine(fresh_folder(WORK, "prefix"), cls.display, PROBE)
         cls.wine.boot()
         setup = os.path.join(BUILD, "Gribouk-%s-setup.exe" % VERSION)
         cls.install_result = cls.wine.run(setup, "/S")
@@ -287,7 +182,7 @@ class InstallerTest(unittest.TestCase):
 
 class LinuxLauncherTest(unittest.TestCase):
     def test_installs_and_starts_the_game_keeping_its_files_in_the_data_folder(self):
-        root = fresh_folder("linux")
+        root = fresh_folder(WORK, "linux")
         env = dict(os.environ, PREFIX=os.path.join(root, "prefix"), XDG_DATA_HOME=os.path.join(root, "data"))
         source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
         installed = subprocess.run(["bash", os.path.join(source, "packaging", "install-linux.sh"), BUILD],
@@ -312,7 +207,7 @@ class LinuxLauncherTest(unittest.TestCase):
 
         display = Display()
         data_folder = os.path.join(env["XDG_DATA_HOME"], "gribouk")
-        wine = Wine(os.path.join(data_folder, "wine"), display)
+        wine = Wine(os.path.join(data_folder, "wine"), display, PROBE)
         env["DISPLAY"] = display.name
         env["HOME"] = wine.env["HOME"]
         game = subprocess.Popen([launcher], env=env, cwd=WORK, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
