@@ -3,10 +3,9 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,54 +18,6 @@
 
 namespace {
 
-const char OptionsCaption[] = "Options de Gribouk";
-const char ScoresCaption[] = "Meilleurs Scores de Gribouk";
-const char NameCaption[] = "vous faites partie des 5 meilleurs scores";
-const char BoxCaption[] = "Gribouk";  // the mode message and the reset question
-
-struct Search {
-  const char* caption;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM lParam) {
-  Search* search = reinterpret_cast<Search*>(lParam);
-  char className[16] = "", text[128] = "";
-  GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, text, sizeof text);
-  if (IsWindowVisible(window) && strcmp(className, "#32770") == 0 && strcmp(text, search->caption) == 0)
-    search->found.push_back(window);
-  return TRUE;
-}
-
-// The shown dialogs and boxes of this thread with that caption (the main window has the
-// caption of the boxes, not their class).
-std::vector<HWND> ShownDialogs(const char* caption) {
-  Search search{caption, {}};
-  EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND NewDialog(const char* caption, const std::vector<HWND>& before) {
-  for (HWND dialog : ShownDialogs(caption))
-    if (std::find(before.begin(), before.end(), dialog) == before.end()) return dialog;
-  return nullptr;
-}
-
-// A step that waits for the dialog or box and then acts on it.
-Step WhenShown(const char* caption, std::function<void(HWND)> act) {
-  return [caption, act] {
-    std::vector<HWND> shown = ShownDialogs(caption);
-    if (shown.empty()) return false;
-    act(shown.front());
-    return true;
-  };
-}
-
-Step PostTo(const char* caption, int id) {
-  return WhenShown(caption, [id](HWND dialog) { PostMessageA(dialog, WM_COMMAND, id, 0); });
-}
-
 struct Case {
   const char* name;
   int menuCommand;            // what opens it; 0: the click that ends the game
@@ -76,6 +27,8 @@ struct Case {
   bool secondIsScores;        // the second dialog: high scores, else Options
   std::vector<Step> closeIt;
 };
+
+void PrintTo(const Case& current, std::ostream* out) { *out << current.name; }
 
 std::vector<Case> Cases() {
   return {
@@ -113,22 +66,6 @@ class PlayInsideDialogsTest : public MainWindowTest, public testing::WithParamIn
     SeedRandom(7);
     game.popSoundIndex = 1;
     NewBoard();
-  }
-
-  // A pair in the top row on a chessboard of two other colours: destroying it ends the game.
-  void DealLastPair() {
-    for (int r = 0; r < BoardSize; r++)
-      for (int c = 0; c < BoardSize; c++) game.board[r][c] = 2 + (r + c) % 2;
-    game.board[0][0] = game.board[0][1] = 1;
-    memcpy(game.shownBoard, game.board, sizeof game.board);
-    ClickBoardAtCell(0, 0);
-  }
-
-  void ClickBoardAtCell(int row, int column) {
-    POINT centre = CellCentre(row, column);
-    PressAt(window, centre.x, centre.y);
-    DrainMessages();
-    ASSERT_EQ(game.selectionValue, 2);
   }
 
   // New game, highlight, destroy, undo, then a second dialog opened and closed over the first.
@@ -201,7 +138,7 @@ class PlayInsideDialogsTest : public MainWindowTest, public testing::WithParamIn
 
 TEST_P(PlayInsideDialogsTest, BoardMenuAndASecondDialogWork) {
   const Case& current = GetParam();
-  if (current.menuCommand == 0) DealLastPair();
+  if (current.menuCommand == 0) DealLastPair(window);
   std::vector<Step> steps = current.reachIt;
   for (Step& step : PlayInside(current)) steps.push_back(step);
   for (const Step& step : current.closeIt) steps.push_back(step);

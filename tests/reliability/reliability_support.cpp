@@ -2,8 +2,16 @@
 
 #include <psapi.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "rules/game_state.h"
 #include "shell/shell.h"
+
+const char OptionsCaption[] = "Options de Gribouk";
+const char ScoresCaption[] = "Meilleurs Scores de Gribouk";
+const char NameCaption[] = "vous faites partie des 5 meilleurs scores";
+const char BoxCaption[] = "Gribouk";
 
 // Wine leaves GetGuiResources unimplemented and returns 0. There the live handles are
 // counted over the 16-bit handle space instead: a handle without its generation bits
@@ -117,6 +125,57 @@ bool FindBlockCell(int* row, int* column) {
       }
     }
   return false;
+}
+
+void DealLastPair(HWND window) {
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) game.board[r][c] = 2 + (r + c) % 2;
+  game.board[0][0] = game.board[0][1] = 1;
+  memcpy(game.shownBoard, game.board, sizeof game.board);
+  POINT pair = CellCentre(0, 0);
+  PressAt(window, pair.x, pair.y);
+  DrainMessages();
+  ASSERT_EQ(game.selectionValue, 2);
+}
+
+struct DialogSearch {
+  const char* caption;
+  std::vector<HWND> found;
+};
+
+static BOOL CALLBACK CollectDialog(HWND window, LPARAM lParam) {
+  DialogSearch* search = reinterpret_cast<DialogSearch*>(lParam);
+  char className[16] = "", text[128] = "";
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, text, sizeof text);
+  if (IsWindowVisible(window) && strcmp(className, "#32770") == 0 && strcmp(text, search->caption) == 0)
+    search->found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> ShownDialogs(const char* caption) {
+  DialogSearch search{caption, {}};
+  EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND NewDialog(const char* caption, const std::vector<HWND>& before) {
+  for (HWND dialog : ShownDialogs(caption))
+    if (std::find(before.begin(), before.end(), dialog) == before.end()) return dialog;
+  return nullptr;
+}
+
+Step WhenShown(const char* caption, std::function<void(HWND)> act) {
+  return [caption, act] {
+    std::vector<HWND> shown = ShownDialogs(caption);
+    if (shown.empty()) return false;
+    act(shown.front());
+    return true;
+  };
+}
+
+Step PostTo(const char* caption, int id) {
+  return WhenShown(caption, [id](HWND dialog) { PostMessageA(dialog, WM_COMMAND, id, 0); });
 }
 
 std::string BuildDataFolder() {
