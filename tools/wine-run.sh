@@ -42,9 +42,6 @@ mkdir -p "$(dirname "$prefix")"
   flock 9
   if [ ! -f "$prefix/.gribouk-ready" ]; then
     wineboot -i >/dev/null 2>&1
-    # No window manager runs on the virtual display: without this, Wine waits about
-    # two seconds for one whenever a dialog closes.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
     touch "$prefix/.gribouk-ready"
   fi
