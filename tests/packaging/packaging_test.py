@@ -3,7 +3,7 @@
 Each Wine test boots a prefix of its own in its work folder, so that nothing installed
 before can make it pass. Run by CTest with the environment:
   GRIBOUK_BUILD_DIR   the Windows build folder (Gribouk.exe, Data, the zip and the setup)
-  GRIBOUK_PROBE       window_probe.exe, which finds the game's windows and posts commands
+  GRIBOUK_PROBE       the end-to-end tests' probe, which finds the game's windows and posts commands
   GRIBOUK_WORK_DIR    a folder of this test's own, emptied at start
   python3 packaging_test.py ZipTest | InstallerTest | LinuxLauncherTest
 """

@@ -1,7 +1,7 @@
 """Gribouk under Wine, driven from outside: a display, a Wine prefix, the game's windows.
 
-window_probe.exe (built beside the tests) finds the game's windows and posts commands to them;
-in a prefix of the test's own the game's windows are the only ones.
+The end-to-end tests' probe (tests/e2e/probe.cpp) finds the game's windows and posts
+commands to them: probe("find" | "gone", MS, CLASS, CAPTION) or probe("command", CLASS, CAPTION, ID).
 """
 import os
 import shutil
@@ -90,21 +90,22 @@ class Wine:
         return self.run("cmd", "/c", "echo %" + name + "%").stdout.decode("latin-1").strip()
 
     def probe(self, *args):
+        """True when it succeeds; only the windows of a process named Gribouk.exe count."""
         # Without our pipes: should it start the prefix's services, they would hold them open.
-        return self.start(self.probe_exe, *args) == 0
+        return self.start(self.probe_exe, "Gribouk.exe", *args) == 0
 
 
 def drive_game_to_write_its_files(test, wine):
     """Options confirmed writes the settings; a confirmed reset writes the scores."""
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "std", "Gribouk"), "the game window did not open")
+    test.assertTrue(wine.probe("find", PATIENCE_MS, "std", "Gribouk"), "the game window did not open")
     test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_OPTIONS))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
+    test.assertTrue(wine.probe("find", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
     test.assertTrue(wine.probe("command", "#32770", OPTIONS_CAPTION, ID_OK))
     test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
     test.assertTrue(wine.probe("command", "std", "Gribouk", CMD_HIGH_SCORES))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", SCORES_CAPTION))
+    test.assertTrue(wine.probe("find", PATIENCE_MS, "#32770", SCORES_CAPTION))
     test.assertTrue(wine.probe("command", "#32770", SCORES_CAPTION, ID_RAZ))
-    test.assertTrue(wine.probe("wait", PATIENCE_MS, "#32770", "Gribouk"), "no reset question")
+    test.assertTrue(wine.probe("find", PATIENCE_MS, "#32770", "Gribouk"), "no reset question")
     test.assertTrue(wine.probe("command", "#32770", "Gribouk", ID_YES))
     test.assertTrue(wine.probe("gone", PATIENCE_MS, "#32770", SCORES_CAPTION))
 

@@ -64,10 +64,10 @@ class DeepFolderTest(unittest.TestCase):
         game = subprocess.Popen(["wine", exe], env=self.wine.env, cwd=root, stdout=log, stderr=log)
         try:
             probe = self.wine.probe
-            self.assertTrue(probe("wait", PATIENCE_MS, "std", "Gribouk"), "no game window")
+            self.assertTrue(probe("find", PATIENCE_MS, "std", "Gribouk"), "no game window")
             # Confirmed options rebuild the tile folder, repaint and save in the current directory.
             self.assertTrue(probe("command", "std", "Gribouk", CMD_OPTIONS))
-            self.assertTrue(probe("wait", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
+            self.assertTrue(probe("find", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
             self.assertTrue(probe("command", "#32770", OPTIONS_CAPTION, ID_OK))
             self.assertTrue(probe("gone", PATIENCE_MS, "#32770", OPTIONS_CAPTION))
             self.assertTrue(probe("command", "std", "Gribouk", CMD_QUIT))
