@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "rules/board_click.h"
 #include "rules/game_state.h"
+#include "rules/platform.h"
 #include "rules/undo.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
@@ -58,7 +59,7 @@ static void RunCommand(HWND window, int id) {
       ShowAboutBox();
       break;
     case CmdHighScores:
-      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(ScoresDialog), nullptr, ScoresDlgProc, 0);
+      RunScoresDialog();
       break;
   }
 }
