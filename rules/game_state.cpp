@@ -1,6 +1,6 @@
 #include "rules/game_state.h"
 
-#include "storage/settings.h"
+#include "rules/settings.h"
 
 GameState game = {{}, {}, {}, {}, {}, 0, 0, 0, Normal, 0, 0, 1};
 

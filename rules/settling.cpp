@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "rules/data_folder.h"
+#include "rules/game_end.h"
 #include "rules/game_state.h"
 #include "rules/platform.h"
-#include "storage/high_score_entry.h"
-#include "storage/settings.h"
+#include "rules/settings.h"
 
 static char popSoundPath[PathSize];
 

@@ -5,6 +5,8 @@
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
 #include "rules/platform.h"
+#include "shell/shell.h"
+#include "storage/high_score_entry.h"
 
 void PlaySoundAsync(const char* path) { sndPlaySoundA(path, SND_ASYNC); }
 
@@ -16,6 +18,9 @@ bool RunNameDialog() {
   if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
   return result == 1;
 }
+
+// The modal dialog ends before the entry is placed, as one step of the game end.
+void AskPlayerName(PendingEntry entry) { EnterHighScore(entry, RunNameDialog()); }
 
 void RunScoresDialog() {
   DialogBoxParamA(nullptr, MAKEINTRESOURCEA(ScoresDialog), nullptr, ScoresDlgProc, 0);

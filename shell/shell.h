@@ -13,6 +13,10 @@ void GetModuleDir(char* buffer, int size);
 // or when it would not fit.
 void SetTileDir();
 
+// The name-entry dialog, modal: true when the player confirmed with OK, false when it
+// ended otherwise (the program is being asked to quit).
+bool RunNameDialog();
+
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintBoard();
 

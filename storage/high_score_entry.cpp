@@ -33,18 +33,19 @@ static bool PlaceEntry(HighScoreTable& table, int32_t score, const char* name) {
   return true;
 }
 
-void CheckHighScore() {
-  // The game that ended, taken now: a new game or an Options change while the name is
-  // asked for must change neither the score stored nor the table it enters.
-  const int32_t finalScore = game.score;
-  HighScoreTable& table = game.mode == CrazyShift ? crazyScores : normalScores;
-  if (FindRank(table, finalScore) < 0) return;
+static HighScoreTable& TableOf(GameMode mode) { return mode == CrazyShift ? crazyScores : normalScores; }
 
+void CheckHighScore() {
+  const PendingEntry entry = {game.score, game.mode};
+  if (FindRank(TableOf(entry.mode), entry.score) < 0) return;
   PlayFanfare();
-  bool confirmed = RunNameDialog();
+  AskPlayerName(entry);
+}
+
+void EnterHighScore(PendingEntry entry, bool confirmed) {
   // A high-scores dialog opened meanwhile may have reloaded the table: place the entry in
   // the table as it stands now, so that it never overwrites another one.
-  if (PlaceEntry(table, finalScore, settings.playerName)) SaveScores();
+  if (PlaceEntry(TableOf(entry.mode), entry.score, settings.playerName)) SaveScores();
   // A dialog ended without OK means the program is being asked to quit.
   if (confirmed) RunScoresDialog();
 }

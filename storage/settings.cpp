@@ -6,8 +6,6 @@
 #include "storage/safe_file.h"
 #include "storage/token_reader.h"
 
-Settings settings = {Normal, Shapes, 0, "", ""};
-
 const char SettingsFileName[] = "Reglages.cfg";
 
 // Only the first character of a flag's token counts, and only "1" raises the flag.

@@ -1,21 +1,6 @@
-// The player's choices and the file that keeps them.
+// The file that keeps the player's choices, and the stored form of names.
 #pragma once
-#include <cstdint>
-#include "rules/game_state.h"
-
-enum TileSet : uint8_t { Shapes = 0, Balls = 1 };
-
-constexpr int NameSize = 256;  // at most 255 characters and the terminator
-
-struct Settings {
-  GameMode pendingMode;
-  TileSet tileSet;
-  uint8_t soundOn;
-  char playerName[NameSize];        // display form
-  char storedPlayerName[NameSize];  // stored form: each space as 0xA4
-};
-
-extern Settings settings;
+#include "rules/settings.h"
 
 extern const char SettingsFileName[];  // "Reglages.cfg"
 

@@ -2,5 +2,5 @@
 #include "rules/platform.h"
 
 void PlaySoundAsync(const char*) {}
-bool RunNameDialog() { return true; }
+void AskPlayerName(PendingEntry) {}
 void RunScoresDialog() {}

@@ -172,3 +172,25 @@ TEST_F(ScoreEntry, ANameDialogEndedWithoutOkStoresTheShownNameAndStops) {
   LoadScores();
   EXPECT_EQ((Entries{{"A", 500}, {"B", 400}, {"Le Roi", 350}, {"C", 300}, {"D", 200}}), TableEntries(normalScores));
 }
+
+// A page cannot wait for the name: the entry taken at the game end is placed when the
+// player answers, whatever the game has become in between.
+TEST_F(ScoreEntry, AnEntryPlacedLaterKeepsWhatItTookAtTheGameEnd) {
+  nameDialogDeferred = true;
+  game.mode = CrazyShift;
+  game.score = 450;
+  CheckHighScore();
+  EXPECT_EQ((std::vector<std::string>{"sound", "name dialog"}), CallNames());
+  ASSERT_EQ(1u, askedEntries.size());
+  LoadScores();
+  EXPECT_EQ(ordered, TableEntries(crazyScores));  // nothing stored while the name is asked
+
+  settings.pendingMode = Normal;
+  StartNewGame();
+  game.score = 5;
+  EnterHighScore(askedEntries[0], true);
+  EXPECT_EQ(WholeEntry, CallNames());
+  LoadScores();
+  EXPECT_EQ((Entries{{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}}), TableEntries(crazyScores));
+  EXPECT_EQ(ordered, TableEntries(normalScores));
+}

@@ -1,17 +1,22 @@
 #include "tests/support/platform_recorder.h"
 
 #include "rules/platform.h"
+#include "storage/high_score_entry.h"
 
 std::vector<PlatformCall> platformCalls;
 std::function<void()> onNameDialog;
 std::function<void()> onScoresDialog;
 bool nameDialogConfirms = true;
+bool nameDialogDeferred = false;
+std::vector<PendingEntry> askedEntries;
 
 void ResetPlatformRecorder() {
   platformCalls.clear();
   onNameDialog = nullptr;
   onScoresDialog = nullptr;
   nameDialogConfirms = true;
+  nameDialogDeferred = false;
+  askedEntries.clear();
 }
 
 std::vector<std::string> RecordedSounds() {
@@ -23,10 +28,12 @@ std::vector<std::string> RecordedSounds() {
 
 void PlaySoundAsync(const char* path) { platformCalls.push_back({"sound", path}); }
 
-bool RunNameDialog() {
+void AskPlayerName(PendingEntry entry) {
   platformCalls.push_back({"name dialog", ""});
+  askedEntries.push_back(entry);
+  if (nameDialogDeferred) return;
   if (onNameDialog) onNameDialog();
-  return nameDialogConfirms;
+  EnterHighScore(entry, nameDialogConfirms);
 }
 
 void RunScoresDialog() {

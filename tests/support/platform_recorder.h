@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/game_end.h"
+
 struct PlatformCall {
   std::string what;  // "sound", "name dialog" or "scores dialog"
   std::string path;  // the wave file, for "sound"
@@ -11,11 +13,15 @@ struct PlatformCall {
 
 extern std::vector<PlatformCall> platformCalls;
 
-// Run inside RunNameDialog / RunScoresDialog, to act while the dialog would be open.
+// Run inside AskPlayerName / RunScoresDialog, to act while the dialog would be open.
 extern std::function<void()> onNameDialog;
 extern std::function<void()> onScoresDialog;
-// What RunNameDialog answers: true as if OK was pressed.
+// How the name dialog ends: true as if OK was pressed.
 extern bool nameDialogConfirms;
+// False: AskPlayerName places the entry before it returns, as a modal dialog does.
+// True: it only keeps the entry in askedEntries, as a page does until the player answers.
+extern bool nameDialogDeferred;
+extern std::vector<PendingEntry> askedEntries;
 
 void ResetPlatformRecorder();
 std::vector<std::string> RecordedSounds();

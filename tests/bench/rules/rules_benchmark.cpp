@@ -13,7 +13,7 @@
 // The rules reach the platform only for sounds and the game-end dialogs; here those do nothing.
 #include "rules/platform.h"
 void PlaySoundAsync(const char*) {}
-bool RunNameDialog() { return true; }
+void AskPlayerName(PendingEntry) {}
 void RunScoresDialog() {}
 
 namespace {
