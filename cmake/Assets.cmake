@@ -4,6 +4,8 @@ set(GRIBOUK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(GRIBOUK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GRIBOUK_ICON ${GRIBOUK_GENERATED_DIR}/gribouk.ico)
 set(GRIBOUK_ICON_PNG ${GRIBOUK_GENERATED_DIR}/gribouk.png)
+# The web build also has the pictures as PNG, and the icon at the sizes of its manifest.
+set(GRIBOUK_WEB_DATA_DIR ${CMAKE_BINARY_DIR}/web-data)
 
 if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/CMakeLists.txt)
   return()
@@ -39,10 +41,22 @@ foreach(tileFolder formes boules)
   endforeach()
 endforeach()
 
+set(GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_DATA_DIR} ${GRIBOUK_GENERATED_DIR})
+if(EMSCRIPTEN)
+  list(APPEND GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_WEB_DATA_DIR})
+  list(APPEND GRIBOUK_ASSET_OUTPUTS
+    ${GRIBOUK_WEB_DATA_DIR}/fond.png ${GRIBOUK_WEB_DATA_DIR}/icon-192.png ${GRIBOUK_WEB_DATA_DIR}/icon-512.png)
+  foreach(tileFolder formes boules)
+    foreach(tile 0 1 2 3 4 10 20 30 40)
+      list(APPEND GRIBOUK_ASSET_OUTPUTS ${GRIBOUK_WEB_DATA_DIR}/${tileFolder}/${tile}.png)
+    endforeach()
+  endforeach()
+endif()
+
 file(GLOB GRIBOUK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.h)
 add_custom_command(
   OUTPUT ${GRIBOUK_ASSET_OUTPUTS}
-  COMMAND ${GRIBOUK_ASSETS_TOOL} ${GRIBOUK_DATA_DIR} ${GRIBOUK_GENERATED_DIR}
+  COMMAND ${GRIBOUK_ASSETS_TOOL} ${GRIBOUK_ASSET_ARGUMENTS}
   DEPENDS ${GRIBOUK_ASSETS_TOOL_TARGET} ${GRIBOUK_ASSET_SOURCES}
   COMMENT "Drawing the Data folder and the icon"
   VERBATIM)
