@@ -4,8 +4,11 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
-while read -r package; do
+while read -r package command; do
   case "$package" in ""|\#*) continue ;; esac
+  # A second word names a command that, already on PATH, stands for the package
+  # (npm comes with a Node.js that was not installed from Debian).
+  if [ -n "${command:-}" ] && command -v "$command" >/dev/null 2>&1; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi

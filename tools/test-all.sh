@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset and runs every test:
 # the core natively, under the sanitizers and under Wine, the Windows program under Wine,
-# and the fuzzers for a bounded time. Exits non-zero on any failure.
+# the fuzzers for a bounded time, and the page in headless Chromium. Exits non-zero on any failure.
 set -u
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh || exit 1
@@ -11,7 +11,7 @@ source tools/virtual-display.sh
 [ -z "${DISPLAY:-}" ] && start_virtual_display
 trap stop_virtual_display EXIT
 
-presets=(native native-sanitize windows fuzz)
+presets=(native native-sanitize windows fuzz web)
 [ $# -gt 0 ] && presets=("$@")
 
 status=0

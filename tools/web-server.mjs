@@ -1,0 +1,75 @@
+// A small static server for the page: files of one folder on 127.0.0.1, gzip for the
+// browsers that ask for it, nothing else.
+//   node tools/web-server.mjs SITE_DIR [PORT]    (port 0, none or taken: a free one)
+// As a module: startServer({ root, port }) resolves to { url, port, close() }.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { gzipSync } from "node:zlib";
+import { pathToFileURL } from "node:url";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".opus": "audio/ogg",
+  ".ogg": "audio/ogg",
+  ".cfg": "application/octet-stream",
+  ".sco": "application/octet-stream",
+};
+// Already compressed: sent as they are.
+const compressed = new Set([".png", ".opus", ".ogg"]);
+
+export function startServer({ root, port = 0, host = "127.0.0.1" }) {
+  const base = resolve(root);
+  const server = createServer(async (request, response) => {
+    try {
+      const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+      let file = normalize(join(base, path));
+      if (file !== base && !file.startsWith(base + sep)) throw new Error("outside");
+      if (path.endsWith("/")) file = join(file, "index.html");
+      let body = await readFile(file);
+      const type = extname(file).toLowerCase();
+      const headers = { "Content-Type": types[type] || "application/octet-stream", "Cache-Control": "no-cache" };
+      if (!compressed.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        body = gzipSync(body, { level: 9 });
+        headers["Content-Encoding"] = "gzip";
+        headers["Vary"] = "Accept-Encoding";
+      }
+      headers["Content-Length"] = body.length;
+      response.writeHead(200, headers);
+      response.end(request.method === "HEAD" ? undefined : body);
+    } catch (error) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("not found");
+    }
+  });
+  return new Promise((resolveStart, rejectStart) => {
+    server.once("error", rejectStart);
+    server.listen(port, host, () => {
+      const actual = server.address().port;
+      const sockets = new Set();
+      server.on("connection", (socket) => { sockets.add(socket); socket.on("close", () => sockets.delete(socket)); });
+      resolveStart({
+        url: `http://${host}:${actual}/`,
+        port: actual,
+        close: () => new Promise((done) => { for (const socket of sockets) socket.destroy(); server.close(() => done()); }),
+      });
+    });
+  });
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1] || "").href) {
+  const [root, port] = process.argv.slice(2);
+  if (!root) {
+    console.error("usage: node tools/web-server.mjs SITE_DIR [PORT]");
+    process.exit(2);
+  }
+  const server = await startServer({ root, port: Number(port || 0) }).catch(() => startServer({ root }));
+  console.log(server.url);
+}

@@ -1,0 +1,65 @@
+// The name-entry dialog of a game that entered the high scores. The page cannot wait for
+// it: the entry waits here until OK, and a second game that ends meanwhile waits behind it.
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "rules/platform.h"
+#include "storage/high_score_entry.h"
+#include "storage/settings.h"
+#include "web/cp1252.h"
+#include "web/dialogs.h"
+#include "web/page_calls.h"
+#include "web/web_shell.h"
+
+constexpr int MostWaitingEntries = 16;
+static PendingEntry waitingEntries[MostWaitingEntries];
+static int waitingCount = 0;
+
+static PendingEntry TakeFirstWaitingEntry() {
+  PendingEntry entry = waitingEntries[0];
+  waitingCount--;
+  memmove(waitingEntries, waitingEntries + 1, sizeof waitingEntries[0] * waitingCount);
+  return entry;
+}
+
+void OpenNameDialog() {
+  char shown[NameSize * 3];
+  Cp1252ToUtf8(settings.playerName, shown, sizeof shown);
+  PageSetField("name-1007", shown);
+  PageOpenDialog("dlg-name");
+}
+
+void AskPlayerName(PendingEntry entry) {
+  // Sixteen games ended under one open name dialog: the oldest waiting one gives way.
+  if (waitingCount == MostWaitingEntries) {
+    memmove(waitingEntries, waitingEntries + 1, sizeof waitingEntries[0] * (MostWaitingEntries - 1));
+    waitingCount--;
+  }
+  waitingEntries[waitingCount++] = entry;
+  if (waitingCount == 1) OpenNameDialog();
+}
+
+// OK, with the text of the field: the name cut to its first 255 characters, both forms
+// kept and saved, then the entry placed.
+extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName(const char* fieldText) {
+  if (waitingCount == 0) return;
+  Utf8ToCp1252(fieldText, settings.playerName, NameSize);
+  memcpy(settings.storedPlayerName, settings.playerName, NameSize);
+  EncodeName(settings.storedPlayerName);
+  PageCloseDialog("dlg-name");
+  SaveSettings();
+  EnterHighScore(TakeFirstWaitingEntry(), true);
+  StoreFiles();
+  if (waitingCount > 0) OpenNameDialog();
+}
+
+// The program ends with names still asked for (the page's "Quitter", or the page closed):
+// as a dialog ended by the quit message, each entry is placed with the name as it stands,
+// and no high-scores dialog follows.
+void PlaceWaitingEntries() {
+  while (waitingCount > 0) {
+    EnterHighScore(TakeFirstWaitingEntry(), false);
+  }
+  StoreFiles();
+}

@@ -1,0 +1,507 @@
+// The page around the C++ program: it draws what the program paints, plays what it plays,
+// shows the dialogs it opens and hands every click, command and answer back to it.
+// No rule of the game is here.
+"use strict";
+
+const FileNames = ["Reglages.cfg", "SCORES.sco"];
+const StoragePrefix = "gribouk:";
+const ImportFolder = "/import";
+const BoardWidth = 355;
+const BoardHeight = 334;
+const PanelFontCell = 24;  // the panel font's cell height, as the Windows program asks for it
+const PanelFaces = 'Impact, Haettenschweiler, "Arial Narrow", "Liberation Sans Narrow", ' +
+  '"Nimbus Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans", sans-serif';
+const Sounds = ["Gribo1", "Gribo2", "tada"];
+const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
+const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
+
+const canvas = document.getElementById("board");
+const context = canvas.getContext("2d", { alpha: false });
+let core = null;            // the Emscripten module
+let ended = false;
+let framePending = false;
+let ready = false;
+
+// ---- Pictures -------------------------------------------------------------------------
+
+const pictures = new Map();  // site path -> decoded picture
+let tileFolder = "";
+let tiles = [];              // value -> picture of the folder in use
+
+function LoadPicture(path) {
+  const image = new Image();
+  image.src = path;
+  return image.decode().then(() => pictures.set(path, image), () => {});  // missing: not drawn
+}
+
+function LoadPictures() {
+  const paths = ["Data/fond.png"];
+  for (const folder of ["Data/formes/", "Data/boules/"])
+    for (const value of TileValues) paths.push(folder + value + ".png");
+  return Promise.all(paths.map(LoadPicture));
+}
+
+// ---- Panel font -----------------------------------------------------------------------
+
+let panelFont = "";
+let panelAscent = 20;
+
+// A size whose ascent and descent fill the cell height the Windows font is asked for.
+function ChoosePanelFont() {
+  context.font = "bold 100px " + PanelFaces;
+  const metrics = context.measureText("0");
+  const cell = metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent;
+  const size = cell > 0 ? 100 * PanelFontCell / cell : 20;
+  panelFont = "bold " + size.toFixed(2) + "px " + PanelFaces;
+  panelAscent = cell > 0 ? Math.round(metrics.fontBoundingBoxAscent * size / 100) : 20;
+}
+
+// ---- What the program calls (web/page_calls.h) ---------------------------------------
+
+const page = {
+  requestFrame() {
+    if (framePending || ended) return;
+    framePending = true;
+    requestAnimationFrame(PaintFrame);
+  },
+  eraseWindow() {
+    context.fillStyle = "#fff";
+    context.fillRect(0, 0, BoardWidth, BoardHeight);
+  },
+  drawPicture(path, x, y) {
+    const picture = pictures.get(path);
+    if (picture) context.drawImage(picture, x, y);
+  },
+  useTileFolder(folder) {
+    if (folder === tileFolder) return;
+    tileFolder = folder;
+    tiles = [];
+    for (const value of TileValues) tiles[value] = pictures.get(folder + value + ".png");
+  },
+  drawTile(value, x, y) {
+    const picture = tiles[value];
+    if (picture) context.drawImage(picture, x, y);
+  },
+  drawText(text, x, y) {
+    context.font = panelFont;
+    const width = context.measureText(text).width;
+    context.fillStyle = "#fff";
+    context.fillRect(x, y, Math.ceil(width), PanelFontCell);
+    context.fillStyle = "#000";
+    context.fillText(text, x, y + panelAscent);
+  },
+  playSound(path) { PlaySound(path); },
+  setField(id, text) { document.getElementById(id).value = text; },
+  setChecked(id, checked) { document.getElementById(id).checked = checked !== 0; },
+  openDialog(id) { OpenDialog(document.getElementById(id)); },
+  closeDialog(id) { document.getElementById(id).close(); },
+  showMessage(text, caption) { QueueMessage({ text, caption, question: 0 }); },
+  askQuestion(question, text, caption) { QueueMessage({ text, caption, question }); },
+  storeFiles() { StoreFiles(); },
+  showEnded() { ShowEnded(); },
+};
+
+function PaintFrame() {
+  framePending = false;
+  if (ended) return;
+  core._PaintWindow();
+  if (!ready) {
+    ready = true;
+    document.documentElement.dataset.ready = "1";
+  }
+}
+
+// ---- Sounds: Web Audio, unlocked by the player's first click or key ------------------
+
+let audio = null;
+const soundBytes = new Map();    // name -> ArrayBuffer, fetched at load
+const soundBuffers = new Map();  // name -> AudioBuffer, decoded once audio is allowed
+let playing = null;
+
+function FetchSounds() {
+  for (const name of Sounds)
+    fetch("Data/" + name + ".opus")
+      .then((response) => (response.ok ? response.arrayBuffer() : null))
+      .then((bytes) => { if (bytes) { soundBytes.set(name, bytes); DecodeSound(name); } }, () => {});
+}
+
+function DecodeSound(name) {
+  const bytes = soundBytes.get(name);
+  if (!audio || !bytes || soundBuffers.has(name)) return;
+  audio.decodeAudioData(bytes.slice(0)).then((buffer) => soundBuffers.set(name, buffer), () => {});
+}
+
+function UnlockAudio() {
+  if (audio) return;
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContextClass) return;
+  audio = new AudioContextClass();
+  for (const name of Sounds) DecodeSound(name);
+}
+
+// "Data/Gribo1.wav" plays Data/Gribo1.opus; a new sound cuts off the one still playing.
+function PlaySound(path) {
+  const name = path.replace(/^.*\//, "").replace(/\.wav$/i, "");
+  const buffer = soundBuffers.get(name);
+  if (!audio || !buffer) return;
+  if (audio.state === "suspended") audio.resume();
+  if (playing) { try { playing.stop(); } catch (error) { /* already ended */ } }
+  playing = audio.createBufferSource();
+  playing.buffer = buffer;
+  playing.connect(audio.destination);
+  playing.start();
+}
+
+// ---- The two files: the exact bytes, in localStorage ----------------------------------
+
+let saveFailureShown = false;
+
+function BytesToStored(bytes) {
+  let text = "";
+  for (let i = 0; i < bytes.length; i += 4096) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+  return text;
+}
+
+function StoredToBytes(text) {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+  return bytes;
+}
+
+function ReadStored(name) {
+  try { return localStorage.getItem(StoragePrefix + name); } catch (error) { return null; }
+}
+
+function PutStoredFilesInPlace() {
+  for (const name of FileNames) {
+    const stored = ReadStored(name);
+    if (stored !== null) core.FS.writeFile("/" + name, StoredToBytes(stored));
+  }
+}
+
+function ReadGameFile(name) {
+  try { return core.FS.readFile("/" + name); } catch (error) { return null; }
+}
+
+// A save the browser refuses (quota, private mode) keeps what it stored before; the player
+// is told once.
+function StoreFiles() {
+  let failed = false;
+  for (const name of FileNames) {
+    const bytes = ReadGameFile(name);
+    if (bytes === null) continue;
+    const text = BytesToStored(bytes);
+    if (ReadStored(name) === text) continue;
+    try { localStorage.setItem(StoragePrefix + name, text); } catch (error) { failed = true; }
+  }
+  if (failed && !saveFailureShown) {
+    saveFailureShown = true;
+    QueueMessage({
+      caption: "Gribouk",
+      text: "Ce navigateur n'a pas pu enregistrer vos réglages ou vos scores\n" +
+        "(espace plein ou navigation privée).\n" +
+        "Ce qu'il avait déjà enregistré est conservé.",
+      question: 0,
+    });
+  }
+}
+
+// ---- Export and import ----------------------------------------------------------------
+
+function ExportFile(name) {
+  const bytes = ReadGameFile(name);
+  if (bytes === null) {
+    QueueMessage({ caption: "Gribouk", text: "Pas encore de fichier " + name + " à exporter.", question: 0 });
+    return;
+  }
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+let importing = "";
+
+function ImportFile(file) {
+  if (file.size > LargestImport) {
+    QueueMessage({ caption: "Gribouk", text: "Ce fichier est trop gros pour être un fichier du jeu.", question: 0 });
+    return;
+  }
+  file.arrayBuffer().then((buffer) => {
+    try { core.FS.mkdir(ImportFolder); } catch (error) { /* already there */ }
+    core.FS.writeFile(ImportFolder + "/" + importing, new Uint8Array(buffer));
+    core._PreviewImport(importing === "SCORES.sco" ? 1 : 0);
+  });
+}
+
+// ---- Dialogs --------------------------------------------------------------------------
+
+let topLayer = 100;
+
+function OpenDialog(dialog) {
+  if (!dialog.open) dialog.show();
+  dialog.style.zIndex = String(++topLayer);
+  // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
+  dialog.tabIndex = -1;
+  dialog.focus();
+}
+
+// What each dialog does with a button or key: "ok" (OK, Enter), "cancel" (Annuler, and
+// Esc and the close box wherever Windows sends the same command).
+const dialogActions = {
+  "dlg-options": {
+    ok() {
+      core._ConfirmOptions(Checked("opt-1002"), Checked("opt-1004"), Checked("opt-1003"));
+    },
+    cancel() { document.getElementById("dlg-options").close(); },
+  },
+  "dlg-scores": {
+    ok() { document.getElementById("dlg-scores").close(); },
+    cancel() { core._AskResetScores(); },
+  },
+  "dlg-name": {
+    ok() { CallWithText(core._ConfirmName, document.getElementById("name-1007").value); },
+    cancel() {},  // only OK ends this dialog
+  },
+  "dlg-help": CloseOnAnyAction("dlg-help"),
+  "dlg-about": CloseOnAnyAction("dlg-about"),
+  "dlg-transfer": CloseOnAnyAction("dlg-transfer"),
+  "dlg-message": {
+    ok() { AnswerMessage(1); },
+    yes() { AnswerMessage(1); },
+    no() { AnswerMessage(0); },
+    cancel() { if (!shownMessage || shownMessage.question === 0) AnswerMessage(1); },  // Oui / Non has no cancel
+  },
+  "dlg-ended": { ok() { location.reload(); }, cancel() {} },
+};
+
+function CloseOnAnyAction(id) {
+  const close = () => document.getElementById(id).close();
+  return { ok: close, cancel: close };
+}
+
+function Checked(id) { return document.getElementById(id).checked ? 1 : 0; }
+
+function CallWithText(call, text) {
+  const size = core.lengthBytesUTF8(text) + 1;
+  const pointer = core._malloc(size);
+  core.stringToUTF8(text, pointer, size);
+  call(pointer);
+  core._free(pointer);
+}
+
+function RunDialogAction(dialog, action) {
+  const actions = dialogActions[dialog.id];
+  if (action === "close") action = "cancel";
+  if (actions && actions[action]) actions[action]();
+}
+
+function WireDialogs() {
+  for (const dialog of document.querySelectorAll("dialog")) {
+    dialog.addEventListener("click", (event) => {
+      const button = event.target.closest("[data-action]");
+      if (button && !ended) RunDialogAction(dialog, button.dataset.action);
+    });
+    dialog.addEventListener("pointerdown", () => { if (!dialog.matches(":modal")) dialog.style.zIndex = String(++topLayer); });
+    dialog.addEventListener("cancel", (event) => event.preventDefault());  // Esc is handled below
+    dialog.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        event.stopPropagation();
+        RunDialogAction(dialog, "cancel");
+      } else if (event.key === "Enter" && !(event.target instanceof HTMLButtonElement)) {
+        event.preventDefault();
+        const preferred = dialog.querySelector("button.default:not([hidden])");
+        if (preferred) preferred.click();
+      }
+    });
+  }
+}
+
+// Message boxes and questions come one after the other, as the Windows boxes are modal.
+const messages = [];
+let shownMessage = null;
+
+function QueueMessage(message) {
+  messages.push(message);
+  if (!shownMessage) ShowNextMessage();
+}
+
+function ShowNextMessage() {
+  shownMessage = messages.shift() || null;
+  if (!shownMessage) return;
+  const dialog = document.getElementById("dlg-message");
+  document.getElementById("dlg-message-caption").textContent = shownMessage.caption;
+  document.getElementById("dlg-message-text").textContent = shownMessage.text;
+  const question = shownMessage.question !== 0;
+  document.getElementById("message-ok").hidden = question;
+  document.getElementById("message-yes").hidden = !question;
+  document.getElementById("message-no").hidden = !question;
+  dialog.querySelector(".close").disabled = question;
+  dialog.showModal();
+  dialog.focus();
+}
+
+function AnswerMessage(yes) {
+  const message = shownMessage;
+  document.getElementById("dlg-message").close();
+  shownMessage = null;
+  if (message && message.question !== 0) core._AnswerQuestion(message.question, yes);
+  ShowNextMessage();
+}
+
+function ShowEnded() {
+  ended = true;
+  for (const dialog of document.querySelectorAll("dialog[open]")) dialog.close();
+  CloseMenus();
+  document.documentElement.classList.add("ended");
+  const dialog = document.getElementById("dlg-ended");
+  dialog.showModal();
+  document.getElementById("restart").focus();
+}
+
+// ---- The menu bar ---------------------------------------------------------------------
+
+const menubar = document.getElementById("menubar");
+const entries = Array.from(menubar.querySelectorAll(":scope > .menu-entry > [role=menuitem]"));
+
+function PopupOf(entry) { return entry.nextElementSibling; }
+
+function CloseMenus() {
+  for (const entry of entries)
+    if (PopupOf(entry)) { PopupOf(entry).hidden = true; entry.setAttribute("aria-expanded", "false"); }
+}
+
+function OpenMenu(entry, focusFirst) {
+  CloseMenus();
+  const popup = PopupOf(entry);
+  if (!popup) return;
+  popup.hidden = false;
+  entry.setAttribute("aria-expanded", "true");
+  if (focusFirst) popup.querySelector("[role=menuitem]").focus();
+}
+
+function RunCommand(id) {
+  CloseMenus();
+  if (!ended) core._RunMenuCommand(id);
+}
+
+function FocusEntry(index) {
+  const entry = entries[(index + entries.length) % entries.length];
+  for (const other of entries) other.tabIndex = other === entry ? 0 : -1;
+  entry.focus();
+  return entry;
+}
+
+function WireMenus() {
+  entries.forEach((entry, index) => {
+    entry.tabIndex = index === 0 ? 0 : -1;
+    entry.addEventListener("click", () => {
+      if (entry.dataset.command) { RunCommand(Number(entry.dataset.command)); return; }
+      if (PopupOf(entry).hidden) OpenMenu(entry, false); else CloseMenus();
+    });
+    entry.addEventListener("keydown", (event) => {
+      const open = PopupOf(entry) && !PopupOf(entry).hidden;
+      if (event.key === "ArrowRight" || event.key === "ArrowLeft") {
+        event.preventDefault();
+        const next = FocusEntry(index + (event.key === "ArrowRight" ? 1 : -1));
+        if (open && PopupOf(next)) OpenMenu(next, false); else CloseMenus();
+      } else if ((event.key === "ArrowDown" || event.key === "Enter" || event.key === " ") && PopupOf(entry)) {
+        event.preventDefault();
+        OpenMenu(entry, true);
+      } else if (event.key === "Escape") {
+        CloseMenus();
+      }
+    });
+    const popup = PopupOf(entry);
+    if (!popup) return;
+    const items = Array.from(popup.querySelectorAll("[role=menuitem]"));
+    items.forEach((item, itemIndex) => {
+      item.tabIndex = -1;
+      item.addEventListener("click", () => RunCommand(Number(item.dataset.command)));
+      item.addEventListener("keydown", (event) => {
+        if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+          event.preventDefault();
+          items[(itemIndex + (event.key === "ArrowDown" ? 1 : items.length - 1)) % items.length].focus();
+        } else if (event.key === "Escape") {
+          event.preventDefault();
+          CloseMenus();
+          entry.focus();
+        } else if (event.key === "ArrowRight" || event.key === "ArrowLeft") {
+          event.preventDefault();
+          const next = FocusEntry(index + (event.key === "ArrowRight" ? 1 : -1));
+          if (PopupOf(next)) OpenMenu(next, true); else CloseMenus();
+        } else if (event.key === "Tab") {
+          CloseMenus();
+        }
+      });
+    });
+  });
+  document.addEventListener("pointerdown", (event) => { if (!menubar.contains(event.target)) CloseMenus(); });
+  // F10 or Alt alone goes to the menu bar, as on Windows.
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "F10" || (event.key === "Alt" && !event.repeat)) {
+      event.preventDefault();
+      FocusEntry(0);
+    }
+  });
+}
+
+// ---- The board: clicks and taps, and the scale ---------------------------------------
+
+function WireBoard() {
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.button !== 0 || ended || !core) return;
+    event.preventDefault();
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * BoardWidth / box.width);
+    const y = Math.floor((event.clientY - box.top) * BoardHeight / box.height);
+    core._ClickWindowAt(x, y);
+  });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+}
+
+// The largest whole number of device pixels a picture pixel that fits; below one, what fits.
+function FitBoard() {
+  const ratio = window.devicePixelRatio || 1;
+  const room = Math.min((window.innerWidth - 8) / BoardWidth,
+    (window.innerHeight - menubar.offsetHeight - 56) / BoardHeight);
+  let scale = Math.floor(room * ratio) / ratio;
+  if (scale * ratio < 1) scale = Math.max(room, 0.25);
+  canvas.style.width = BoardWidth * scale + "px";
+  canvas.style.height = BoardHeight * scale + "px";
+}
+
+// ---- Start-up -------------------------------------------------------------------------
+
+function Start() {
+  WireMenus();
+  WireDialogs();
+  WireBoard();
+  FitBoard();
+  window.addEventListener("resize", FitBoard);
+  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, UnlockAudio, { capture: true });
+  document.getElementById("open-transfer").addEventListener("click", () => OpenDialog(document.getElementById("dlg-transfer")));
+  const fileInput = document.getElementById("import-file");
+  for (const button of document.querySelectorAll("[data-export]"))
+    button.addEventListener("click", () => ExportFile(button.dataset.export));
+  for (const button of document.querySelectorAll("[data-import]"))
+    button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
+  fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
+  window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
+
+  const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
+  Promise.all([createGribouk({ page }), LoadPictures(), document.fonts.ready]).then(([module]) => {
+    core = module;
+    ChoosePanelFont();
+    PutStoredFilesInPlace();
+    core._StartGribouk(seconds);
+    FetchSounds();
+  });
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+
+Start();

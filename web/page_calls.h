@@ -1,0 +1,31 @@
+// What the C++ side of the page asks of its JavaScript: drawing, sounds, dialogs, storage.
+// Every text handed over is UTF-8.
+#pragma once
+
+extern "C" {
+// The next animation frame runs PaintWindow (several requests make one paint).
+void PageRequestFrame();
+// Fills the canvas with the window's class background, white.
+void PageEraseWindow();
+// Pictures by their path in the site, as the Data folder names them ("Data/fond.png").
+void PageDrawPicture(const char* path, int x, int y);
+// Tiles: the folder once a paint, then "<value>.png" of it at each cell.
+void PageUseTileFolder(const char* folder);
+void PageDrawTile(int value, int x, int y);
+// Black on an opaque white box, in the panel font, the box's top left at x, y.
+void PageDrawText(const char* text, int x, int y);
+void PagePlaySound(const char* path);
+
+void PageSetField(const char* id, const char* text);
+void PageSetChecked(const char* id, int checked);
+void PageOpenDialog(const char* id);
+void PageCloseDialog(const char* id);
+// A message box with one OK button, or with Oui and Non (the answer comes back through
+// AnswerQuestion with the question's number).
+void PageShowMessage(const char* text, const char* caption);
+void PageAskQuestion(int question, const char* text, const char* caption);
+// The two files as the file system holds them now, into the browser's storage.
+void PageStoreFiles();
+// The program has ended: the page says so and offers to start again.
+void PageShowEnded();
+}

@@ -1,0 +1,63 @@
+// Painting: the background, the board and the next row from their pictures, then the panel,
+// as the Windows paint does it, onto the page's canvas.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "rules/data_folder.h"
+#include "rules/game_state.h"
+#include "storage/high_scores.h"
+#include "web/cp1252.h"
+#include "web/page_calls.h"
+#include "web/web_shell.h"
+
+unsigned char drawBackground = 1;
+unsigned char eraseBeforePaint = 0;
+
+constexpr int CellSize = 20;
+constexpr int BoardLeft = 5;
+constexpr int BoardTop = 55;
+constexpr int NextRowTop = 302;
+
+static void PaintBoard() {
+  if (eraseBeforePaint) PageEraseWindow();
+  eraseBeforePaint = 0;
+  char path[PathSize];
+  if (drawBackground && JoinPath(path, sizeof path, dataDir, "fond.png")) PageDrawPicture(path, 0, 0);
+  PageUseTileFolder(tileDir);
+  for (int c = 0; c < BoardSize; c++)
+    for (int r = 0; r < BoardSize; r++)
+      PageDrawTile(game.shownBoard[r][c], BoardLeft + CellSize * c, BoardTop + CellSize * r);
+  for (int i = 0; i < BoardSize; i++) PageDrawTile(game.nextRow[i], BoardLeft + CellSize * i, NextRowTop);
+}
+
+static void DrawPanelText(int x, int y, const char* text) {
+  char shown[64];
+  Cp1252ToUtf8(text, shown, sizeof shown);
+  PageDrawText(shown, x, y);
+}
+
+static void PaintPanel() {
+  char text[32];
+  snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
+  DrawPanelText(255, 83, text);
+  if (game.selectionValue == 0) {
+    DrawPanelText(255, 128, "    -           ");
+  } else {
+    snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
+    DrawPanelText(255, 128, text);
+  }
+  bool crazy = game.mode == CrazyShift;
+  DrawPanelText(255, 175, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(265, 200, crazy ? "fou" : " ");
+  const HighScoreTable& table = crazy ? crazyScores : normalScores;
+  snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
+  DrawPanelText(265, 275, text);
+}
+
+// Run by the page in the animation frame that a repaint request asked for.
+extern "C" EMSCRIPTEN_KEEPALIVE void PaintWindow() {
+  PaintBoard();
+  PaintPanel();
+  drawBackground = 1;
+}

@@ -1,0 +1,25 @@
+// The page's side of the program: what its parts share.
+#pragma once
+
+extern unsigned char drawBackground;  // 0 only for the paint that follows a board click
+extern unsigned char eraseBeforePaint;  // 1: the next paint starts from the window's white
+
+// tileDir = dataDir + "formes/" or "boules/", after the tile set in use.
+void SetTileDir();
+
+// The paint comes with the next animation frame; with erase, it first fills the window
+// with its class background, white.
+void RequestRepaint();
+void RequestRepaintWithErase();
+
+// Shows a text of the program's (code page 1252) in a message box with one OK button.
+void ShowMessage(const char* text, const char* caption);
+
+// A question with Oui and Non; the page hands the answer back with the question's number.
+enum Question { ResetQuestion = 1, ImportQuestion = 2 };
+void AskQuestion(Question question, const char* text, const char* caption);
+void AnswerResetQuestion(bool yes);
+void AnswerImportQuestion(bool yes);
+
+// After a save: the files as they are now go to the browser's storage.
+void StoreFiles();

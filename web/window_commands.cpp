@@ -1,0 +1,58 @@
+// The board click and the menu commands, as the Windows window procedure runs them.
+#include <emscripten.h>
+
+#include "resources/resource.h"
+#include "rules/board_click.h"
+#include "rules/game_state.h"
+#include "rules/platform.h"
+#include "rules/undo.h"
+#include "web/dialogs.h"
+#include "web/page_calls.h"
+#include "web/web_shell.h"
+
+void RequestRepaint() { PageRequestFrame(); }
+
+void RequestRepaintWithErase() {
+  eraseBeforePaint = 1;
+  PageRequestFrame();
+}
+
+// x, y: the canvas pixel, which is the Windows client point.
+extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
+  ClickBoardAt(x, y);
+  drawBackground = 0;
+  RequestRepaint();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
+  switch (id) {
+    case CmdQuit:
+      PlaceWaitingEntries();
+      PageShowEnded();
+      break;
+    case CmdUndo:
+      UndoLastAction();
+      RequestRepaintWithErase();
+      break;
+    case CmdOptions:
+      OpenOptionsDialog();
+      break;
+    case CmdNewGame:
+      StartNewGame();
+      SetTileDir();
+      RequestRepaint();
+      break;
+    case CmdHelp:
+      PageOpenDialog("dlg-help");
+      break;
+    case CmdAbout:
+      PageOpenDialog("dlg-about");
+      break;
+    case CmdHighScores:
+      RunScoresDialog();
+      break;
+  }
+}
+
+// The page is being closed.
+extern "C" EMSCRIPTEN_KEEPALIVE void EndGribouk() { PlaceWaitingEntries(); }
