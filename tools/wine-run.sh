@@ -1,54 +1,96 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine for CTest:
-#   wine-run.sh PREFIX PROGRAM.exe [ARGS...]   run it and return its exit code
-#   wine-run.sh PREFIX --prepare               only make the prefix
-# The prefix lives in the build tree; Wine stays quiet and asks for no Mono or Gecko.
-# Without a DISPLAY it starts its own Xvfb and stops it, by PID, when done; such runs take
-# turns, since Wine's processes in one prefix share one display.
+# Runs a test under Wine for CTest, on a desktop of its own: a Wine prefix no other run uses
+# meanwhile and an Xvfb of its own, so that tests side by side share no windows, focus or cursor.
+#   wine-run.sh TEMPLATE PROGRAM.exe [ARGS...]        run it under Wine and return its exit code
+#   wine-run.sh TEMPLATE --command COMMAND [ARGS...]  run a host command (a test driver) with
+#                                                     WINEPREFIX and DISPLAY set for it
+#   wine-run.sh TEMPLATE --fresh --command ...        the same in a new copy of the template,
+#                                                     removed afterwards
+#   wine-run.sh TEMPLATE --prepare                    only make the template
+# TEMPLATE is a prefix made once by wineboot and never run in. A run takes the first copy of it
+# that no other run holds (TEMPLATE.desktops/N, kept for the next runs), or makes one.
+# Wine stays quiet and asks for no Mono or Gecko.
 set -u
-prefix=$1
+template=$(realpath -m "$1")
 shift
 
-export WINEPREFIX=$prefix
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-source "$(dirname "$0")/virtual-display.sh"
-cleanup() {
-  if [ -n "$virtual_display_pid" ]; then
-    wineserver -w >/dev/null 2>&1
-    stop_virtual_display
+# Wine wants a HOME that belongs to the user running it.
+use_home_of() {
+  if [ ! -O "${HOME:-/nonexistent}" ]; then
+    export HOME="$1.home"
+    mkdir -p "$HOME"
   fi
 }
-trap cleanup EXIT
 
-if [ -z "${DISPLAY:-}" ]; then
-  mkdir -p "$(dirname "$prefix")"
-  exec 8>"$prefix.display-lock"
-  flock 8
-  start_virtual_display
-fi
-
-# Wine wants a HOME that belongs to the user running it.
-if [ ! -O "${HOME:-/nonexistent}" ]; then
-  export HOME="$prefix.home"
-  mkdir -p "$HOME"
-fi
-
-# Make the prefix once; parallel callers wait for the first.
-mkdir -p "$(dirname "$prefix")"
+# Make the template once; parallel callers wait for the first.
+mkdir -p "$(dirname "$template")"
 (
   flock 9
-  if [ ! -f "$prefix/.gribouk-ready" ]; then
+  if [ ! -f "$template/.gribouk-ready" ]; then
+    rm -rf "$template"
+    export WINEPREFIX=$template
+    use_home_of "$template"
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    touch "$prefix/.gribouk-ready"
+    touch "$template/.gribouk-ready"
   fi
-) 9>"$prefix.lock"
+) 9>"$template.lock"
 
 if [ "${1:-}" = "--prepare" ]; then
   exit 0
 fi
 
-wine "$@"
+# A copy costs a second: every file but the program files of system32, which Wine only reads
+# and which are linked instead (they are most of the 700 MB).
+copy_template() {
+  local copy=$1
+  rm -rf "$copy" "$copy.partial"
+  mkdir -p "$copy.partial"
+  tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$copy.partial" -xf - &&
+    cp -al "$template/drive_c/windows/system32" "$copy.partial/drive_c/windows/" &&
+    mv "$copy.partial" "$copy"
+}
+
+fresh=""
+if [ "${1:-}" = "--fresh" ]; then
+  shift
+  fresh=$(mktemp -d "$template.fresh.XXXXXX")
+  copy_template "$fresh/prefix" || exit 1
+  prefix=$fresh/prefix
+else
+  # The lock on fd 8 holds the copy until this script ends.
+  desktops=$template.desktops
+  mkdir -p "$desktops"
+  number=0
+  while :; do
+    exec 8>"$desktops/$number.lock"
+    flock -n 8 && break
+    number=$((number + 1))
+  done
+  prefix=$desktops/$number
+  [ -d "$prefix" ] || copy_template "$prefix" || exit 1
+fi
+export WINEPREFIX=$prefix
+use_home_of "$prefix"
+
+source "$(dirname "$0")/virtual-display.sh"
+cleanup() {
+  # No Wine process of this prefix outlives the run; the desktop is the next run's.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  stop_virtual_display
+  [ -z "$fresh" ] || rm -rf "$fresh"
+}
+trap cleanup EXIT
+start_virtual_display
+
+if [ "${1:-}" = "--command" ]; then
+  shift
+  "$@"
+else
+  wine "$@"
+fi

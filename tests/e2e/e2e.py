@@ -3,14 +3,14 @@
 
     e2e.py BUILD_DIR PROBE_EXE CASE
 
-BUILD_DIR holds Gribouk.exe, its Data folder and the Wine prefix of the build; PROBE_EXE
-is the small Win32 helper that reads window texts. Each run copies the game into a fresh
-folder, since the game keeps its settings and scores in its current directory. The board
-is read off the screen by matching each cell with the tile pictures of the Data folder.
+Run inside tools/wine-run.sh TEMPLATE --command, which gives it a Wine prefix and a display
+of its own. BUILD_DIR holds Gribouk.exe and its Data folder; PROBE_EXE is the small Win32
+helper that reads window texts. Each run copies the game into a fresh folder, since the
+game keeps its settings and scores in its current directory. The board is read off the
+screen by matching each cell with the tile pictures of the Data folder.
 """
 
 import dataclasses
-import fcntl
 import os
 import re
 import shutil
@@ -99,48 +99,14 @@ class Shot:
 
 # --- Wine, display and processes -------------------------------------------------------
 
-def wine_env(prefix):
+def wine_env():
+    """The prefix and display that tools/wine-run.sh gives this run, and a quiet Wine."""
     env = dict(os.environ)
-    env.update(WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-    home = env.get("HOME", "")
-    if not home or not os.path.isdir(home) or os.stat(home).st_uid != os.getuid():
-        env["HOME"] = prefix + ".home"
-        os.makedirs(env["HOME"], exist_ok=True)
+    for needed in ("WINEPREFIX", "DISPLAY"):
+        if not env.get(needed):
+            raise Failure(needed + " is not set: run under tools/wine-run.sh TEMPLATE --command")
+    env.update(WINEARCH="win64", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     return env
-
-
-def start_display(prefix, env):
-    """Our own Xvfb when none is given; such runs take turns on the prefix, as Wine's
-    processes in one prefix share one display. Returns (Xvfb process, lock file)."""
-    if env.get("DISPLAY"):
-        return None, None
-    lock = open(prefix + ".display-lock", "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as reader:
-        number = reader.readline().strip()
-    if not number:
-        raise Failure("Xvfb gave no display number")
-    env["DISPLAY"] = ":" + number
-    return xvfb, lock
-
-
-def stop_display(xvfb, lock, env):
-    if xvfb is None:
-        return
-    # No Wine process of the prefix may outlive its display.
-    try:
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
-    except subprocess.TimeoutExpired:
-        pass
-    xvfb.terminate()
-    xvfb.wait(timeout=30)
-    lock.close()
 
 
 def stop(process):
@@ -667,9 +633,11 @@ def main():
         print(__doc__.strip() + "\nCASE: " + ", ".join(TESTS), file=sys.stderr)
         return 2
     build, probe_exe, case = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    prefix = os.path.join(build, "wineprefix")
-    env = wine_env(prefix)
-    xvfb, lock = start_display(prefix, env)
+    try:
+        env = wine_env()
+    except Failure as failure:
+        print(failure, file=sys.stderr)
+        return 2
     run = Run(build, probe_exe, env, tempfile.mkdtemp(prefix="gribouk-e2e-"), [],
               load_tiles(os.path.join(build, "Data")), {})
     status = 0
@@ -686,7 +654,6 @@ def main():
     finally:
         for process in reversed(run.processes):
             stop(process)
-        stop_display(xvfb, lock, env)
         shutil.rmtree(run.work, ignore_errors=True)
     return status
 

@@ -1,7 +1,8 @@
 """The portable zip, the installer and the Linux launcher, as a player gets them.
 
-Each Wine test boots a prefix of its own in its work folder, so that nothing installed
-before can make it pass. Run by CTest with the environment:
+The installer runs in a new copy of a prefix that only wineboot has run in, so that nothing
+installed before can make it pass; the launcher makes its own prefix. Run by CTest inside
+tools/wine-run.sh, which gives each a display of its own, with the environment:
   GRIBOUK_BUILD_DIR   the Windows build folder (Gribouk.exe, Data, the zip and the setup)
   GRIBOUK_PROBE       the end-to-end tests' probe, which finds the game's windows and posts commands
   GRIBOUK_WORK_DIR    a folder of this test's own, emptied at start
@@ -18,7 +19,7 @@ import unittest
 import zipfile
 
 from wine_game import (DATA_FILES, Display, Wine, drive_game_to_write_its_files, fresh_folder,
-                       quit_game)
+                       given_prefix, quit_game)
 
 BUILD = os.environ.get("GRIBOUK_BUILD_DIR", "")
 PROBE = os.environ.get("GRIBOUK_PROBE", "")
@@ -113,8 +114,8 @@ class InstallerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display()
-        cls.wine = Wine(fresh_folder(WORK, "prefix"), cls.display, PROBE)
-        cls.wine.boot()
+        cls.wine = Wine(given_prefix(), cls.display, PROBE)
+        os.makedirs(WORK, exist_ok=True)
         setup = os.path.join(BUILD, "Gribouk-%s-setup.exe" % VERSION)
         cls.install_result = cls.wine.run(setup, "/S")
         cls.wine.wait()

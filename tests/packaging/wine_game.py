@@ -19,6 +19,15 @@ OPTIONS_CAPTION = "Options de Gribouk"
 SCORES_CAPTION = "Meilleurs Scores de Gribouk"
 
 
+def given_prefix():
+    """The Wine prefix tools/wine-run.sh gives the run (with --fresh, a new copy of a prefix that
+    only wineboot has run in)."""
+    prefix = os.environ.get("WINEPREFIX", "")
+    if not prefix:
+        raise RuntimeError("WINEPREFIX is not set: run under tools/wine-run.sh TEMPLATE --command")
+    return prefix
+
+
 def fresh_folder(work, name):
     path = os.path.join(work, name)
     shutil.rmtree(path, ignore_errors=True)
@@ -60,10 +69,6 @@ class Wine:
         if not home or not os.path.isdir(home) or os.stat(home).st_uid != os.getuid():
             self.env["HOME"] = prefix + ".home"
             os.makedirs(self.env["HOME"], exist_ok=True)
-
-    def boot(self):
-        self.call(["wineboot", "-i"], timeout=600)
-        self.wait()
 
     def call(self, args, timeout=300, cwd=None):
         return subprocess.run(args, env=self.env, cwd=cwd, timeout=timeout, capture_output=True)

@@ -2,8 +2,8 @@
 than the program's path buffers: the game starts, works and quits through its own loop.
 
 Started as `wine PATH` starts it, since Wine's CreateProcess takes no path of more than
-260 characters. Run by CTest with GRIBOUK_BUILD_DIR, GRIBOUK_PROBE and GRIBOUK_WORK_DIR
-(see tests/packaging/packaging_test.py).
+260 characters. Run by CTest inside tools/wine-run.sh with GRIBOUK_BUILD_DIR, GRIBOUK_PROBE
+and GRIBOUK_WORK_DIR (see tests/packaging/packaging_test.py).
 """
 import os
 import shutil
@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging"))
 from wine_game import (CMD_OPTIONS, CMD_QUIT, ID_OK, OPTIONS_CAPTION, PATIENCE_MS, Display, Wine,
-                       fresh_folder)
+                       fresh_folder, given_prefix)
 
 BUILD = os.environ.get("GRIBOUK_BUILD_DIR", "")
 PROBE = os.environ.get("GRIBOUK_PROBE", "")
@@ -40,8 +40,7 @@ class DeepFolderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display()
-        cls.wine = Wine(fresh_folder(WORK, "prefix"), cls.display, PROBE)
-        cls.wine.boot()
+        cls.wine = Wine(given_prefix(), cls.display, PROBE)
 
     @classmethod
     def tearDownClass(cls):
