@@ -2,9 +2,12 @@
 #pragma once
 #include <cstddef>
 
-constexpr int PathSize = 260;
+// Room for the longest path the system accepts, 32767 UTF-16 units, in UTF-8 (at most three
+// bytes a unit), and the terminator. Paths are UTF-8 throughout; the shell converts them.
+constexpr int PathSize = 3 * 32767 + 1;
 
-// The executable's folder followed by "\Data\", and the folder of the tile set in use.
+// The executable's folder followed by "\Data\", and the folder of the tile set in use;
+// too big for a stack, like every path buffer.
 extern char dataDir[PathSize];
 extern char tileDir[PathSize];
 

@@ -9,6 +9,7 @@
 #include "rules/game_state.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
+#include "shell/wide_path.h"
 #include "storage/high_scores.h"
 
 unsigned char drawBackground = 1;
@@ -27,8 +28,8 @@ static uint32_t LittleEndian(const unsigned char* bytes, int size) {
 }
 
 // The pictures as shipped are uncompressed 24-bit files of exactly the size they are drawn at.
-// Such a file is read straight into a bitmap, in half the time LoadImageA takes under Wine;
-// for any other file the result is null and LoadImageA, which decodes every format and
+// Such a file is read straight into a bitmap, in half the time LoadImageW takes under Wine;
+// for any other file the result is null and LoadImageW, which decodes every format and
 // scales, does the work.
 static HBITMAP ReadPlainPicture(HANDLE file, int width, int height) {
   unsigned char header[54];  // file header, then the 40-byte information header
@@ -54,7 +55,7 @@ static HBITMAP ReadPlainPicture(HANDLE file, int width, int height) {
   LONG offset = static_cast<LONG>(LittleEndian(header + 10, 4));
   if (offset < 0 || SetFilePointer(file, offset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
       !ReadFile(file, bits, size, &got, nullptr) || got != size) {
-    DeleteObject(bitmap);  // cut short: LoadImageA decides what such a file gives
+    DeleteObject(bitmap);  // cut short: LoadImageW decides what such a file gives
     return nullptr;
   }
   return bitmap;
@@ -63,16 +64,18 @@ static HBITMAP ReadPlainPicture(HANDLE file, int width, int height) {
 static HBITMAP LoadPicture(const char* folder, const char* fileName, int width, int height) {
   // An empty folder is none known (a path too long to hold), not the current directory.
   if (folder[0] == '\0') return nullptr;
-  char path[PathSize];
-  if (!JoinPath(path, sizeof path, folder, fileName)) return nullptr;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  static char path[PathSize];
+  static wchar_t widePath[WidePathSize];
+  if (!JoinPath(path, sizeof path, folder, fileName) || !WidenPath(path, widePath, WidePathSize))
+    return nullptr;
+  HANDLE file = CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;  // missing or unreadable: not drawn
   HBITMAP bitmap = ReadPlainPicture(file, width, height);
   CloseHandle(file);
   if (bitmap != nullptr) return bitmap;
   return static_cast<HBITMAP>(
-      LoadImageA(nullptr, path, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+      LoadImageW(nullptr, widePath, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
 }
 
 // The tile pictures of one paint, each read from its file once however many cells show it.
@@ -154,7 +157,7 @@ void PaintPanel(HWND window) {
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                            "Impact");
   HGDIOBJ previousFont = SelectObject(dc, font);
-  char text[PathSize];
+  char text[260];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
   DrawPanelText(dc, 255, 83, text);
   if (game.selectionValue == 0) {

@@ -6,13 +6,15 @@
 #include "rules/data_folder.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
+#include "shell/wide_path.h"
 #include "storage/settings.h"
 
 void GetModuleDir(char* buffer, int size) {
   if (size <= 0) return;
-  DWORD length = GetModuleFileNameA(nullptr, buffer, size);
+  static wchar_t module[WidePathSize];
+  DWORD length = GetModuleFileNameW(nullptr, module, WidePathSize);
   // A path cut to fit would name some other folder: better none at all.
-  if (length == 0 || length >= static_cast<DWORD>(size)) {
+  if (length == 0 || length >= static_cast<DWORD>(WidePathSize) || !NarrowPath(module, buffer, size)) {
     buffer[0] = '\0';
     return;
   }

@@ -6,9 +6,13 @@
 #include "resources/resource.h"
 #include "rules/platform.h"
 #include "shell/shell.h"
+#include "shell/wide_path.h"
 #include "storage/high_score_entry.h"
 
-void PlaySoundAsync(const char* path) { sndPlaySoundA(path, SND_ASYNC); }
+void PlaySoundAsync(const char* path) {
+  static wchar_t widePath[WidePathSize];
+  if (WidenPath(path, widePath, WidePathSize)) sndPlaySoundW(widePath, SND_ASYNC);
+}
 
 // No owner window: the main window stays playable while a dialog is open.
 bool RunNameDialog() {

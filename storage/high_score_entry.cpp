@@ -16,7 +16,7 @@ static int FindRank(const HighScoreTable& table, int32_t score) {
 }
 
 static void PlayFanfare() {
-  char path[PathSize];
+  static char path[PathSize];
   // A data folder too long for the path buffer only costs the sound.
   if (JoinPath(path, sizeof path, dataDir, "tada.wav")) PlaySoundAsync(path);
 }

@@ -22,7 +22,7 @@ constexpr int NextRowTop = 302;
 static void PaintBoard() {
   if (eraseBeforePaint) PageEraseWindow();
   eraseBeforePaint = 0;
-  char path[PathSize];
+  static char path[PathSize];  // far too big for the page's stack
   if (drawBackground && JoinPath(path, sizeof path, dataDir, "fond.png")) PageDrawPicture(path, 0, 0);
   PageUseTileFolder(tileDir);
   for (int c = 0; c < BoardSize; c++)

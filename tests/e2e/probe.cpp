@@ -36,11 +36,14 @@ bool OwnedByGame(HWND window, const char* token) {
   GetWindowThreadProcessId(window, &processId);
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
   if (!process) return false;
-  char path[MAX_PATH * 2] = "";
-  DWORD size = sizeof path;
-  BOOL ok = QueryFullProcessImageNameA(process, 0, path, &size);
+  // Games run from folders of any name and of any length.
+  static wchar_t widePath[32768];
+  DWORD size = sizeof widePath / sizeof widePath[0];
+  BOOL ok = QueryFullProcessImageNameW(process, 0, widePath, &size);
   CloseHandle(process);
-  if (!ok) return false;
+  static char path[3 * 32768];
+  if (!ok || !WideCharToMultiByte(CP_UTF8, 0, widePath, -1, path, sizeof path, nullptr, nullptr))
+    return false;
   CharLowerA(path);
   std::string wanted = token;
   CharLowerA(&wanted[0]);

@@ -1,5 +1,6 @@
-"""Gribouk.exe and its Data folder deep in nested folders, up to an executable path longer
-than the program's path buffers: the game starts, works and quits through its own loop.
+"""Gribouk.exe and its Data folder deep in nested folders, with executable paths up to far
+past the 260 characters of the system's short form: the game starts, works and quits
+through its own loop.
 
 Started as `wine PATH` starts it, since Wine's CreateProcess takes no path of more than
 260 characters. Run by CTest inside tools/wine-run.sh with GRIBOUK_BUILD_DIR, GRIBOUK_PROBE
@@ -19,10 +20,10 @@ BUILD = os.environ.get("GRIBOUK_BUILD_DIR", "")
 PROBE = os.environ.get("GRIBOUK_PROBE", "")
 WORK = os.environ.get("GRIBOUK_WORK_DIR", "")
 
-# 240: every path fits. 252: the tile pictures' paths no longer fit in their buffers.
-# 259: the longest path the module buffer holds; the tile folder no longer fits.
-# 300: longer than the module buffer: no data folder at all.
-LENGTHS = (240, 252, 259, 300)
+# 240: every path under 260 characters. 252: the tile pictures' paths reach 260.
+# 259 and 260: the longest executable path of the short form and the first past it.
+# 300 and 1000: every path in the long form.
+LENGTHS = (240, 252, 259, 260, 300, 1000)
 
 
 def deep_folder(root, exe_length):

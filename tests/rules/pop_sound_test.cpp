@@ -52,8 +52,8 @@ TEST_F(PopSound, AlternatesOverAllDestructionsHeardOrNot) {
 }
 
 TEST_F(PopSound, PathThatWouldNotFitSkipsTheSound) {
-  // "Gribo1.wav" is 10 characters: a 249-character folder just fits the 260-byte buffer.
-  for (size_t folderLength : {249u, 250u, 259u}) {
+  // "Gribo1.wav" is 10 characters: a folder of PathSize - 11 bytes just fits the buffer.
+  for (size_t folderLength : {300u, PathSize - 11u, PathSize - 10u, PathSize - 1u}) {
     ResetPlatformRecorder();
     game.popSoundIndex = 1;
     game.score = 0;

@@ -78,6 +78,17 @@ void ExpectPanelText(const ClientPixels& shot, int x, int y, const char* text, C
   DeleteDC(memoryDC);
 }
 
+// A paint over a client area filled with one colour, and what it shows.
+ClientPixels PaintOver(HWND window, COLORREF before) {
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH brush = CreateSolidBrush(before);
+  FillRect(windowDC, &client, brush);
+  DeleteObject(brush);
+  PaintNow(window);
+  return CaptureClient(window);
+}
+
 class PaintingTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -215,18 +226,43 @@ TEST_F(PaintingTest, WithoutPicturesTheTextsStillCome) {
     SCOPED_TRACE(c.name);
     snprintf(dataDir, sizeof dataDir, "%s", c.dataFolder.c_str());
     snprintf(tileDir, sizeof tileDir, "%s", c.tileFolder.c_str());
-    RECT client;
-    GetClientRect(window, &client);
-    HBRUSH brush = CreateSolidBrush(before);
-    FillRect(windowDC, &client, brush);
-    DeleteObject(brush);
-    PaintNow(window);
-    ClientPixels shot = CaptureClient(window);
+    ClientPixels shot = PaintOver(window, before);
     EXPECT_EQ(shot.At(300, 10), before);
     ExpectSquare(shot, 5, 55, before);
     ExpectSquare(shot, 5 + 20 * 11, 302, before);
     ExpectPanelText(shot, 255, 83, "0           ", before);
     ExpectPanelText(shot, 255, 175, "Normal", before);
+  }
+}
+
+// A user folder named in Cyrillic or Chinese, and paths far past 260 characters: every
+// picture is read, as the paths reach the system in UTF-16.
+TEST_F(PaintingTest, PicturesFromAFolderOfAnyNameAndLength) {
+  std::string deep;
+  while (deep.size() < 300) deep += "\\" + std::string(60, 'd');
+  const std::string folders[] = {"Игрок\\玩家", deep, "Игрок" + deep + "\\玩家" + deep};
+  COLORREF before = RGB(90, 0, 90);
+  for (int r = 0; r < BoardSize; r++)  // the pictures of the size they are drawn at
+    for (int c = 0; c < BoardSize; c++) game.shownBoard[r][c] = (r + c) % 5;
+  for (const std::string& under : folders) {
+    std::string data = folder->path() + "\\" + under + "\\Data";
+    SCOPED_TRACE(testing::Message() << data.size() << " bytes: " << data.substr(0, 60));
+    namespace fs = std::filesystem;
+    const fs::path from = folder->path() + "\\Data";
+    fs::create_directories(fs::u8path(data));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+      fs::path to = fs::u8path(data) / fs::relative(entry.path(), from);
+      if (entry.is_directory()) {
+        fs::create_directories(to);
+      } else {
+        fs::copy_file(entry.path(), to);
+      }
+    }
+    snprintf(dataDir, sizeof dataDir, "%s\\", data.c_str());
+    SetTileDir();
+    ClientPixels shot = PaintOver(window, before);
+    ExpectBoardAndNextRow(shot);
+    EXPECT_EQ(shot.At(300, 10), BackgroundColour);
   }
 }
 

@@ -2,12 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// The library's removal stops at paths past 260 characters holding names beyond code page
+// 1252, which some tests make: the system's own calls on the long form reach them all.
+static void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring inner = path + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(inner);
+      } else {
+        SetFileAttributesW(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(inner.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(path.c_str());
+}
+#endif
 
 TempDir::TempDir() {
   previous_ = fs::current_path().string();
@@ -22,6 +50,9 @@ TempDir::~TempDir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+  RemoveTree(L"\\\\?\\" + fs::path(path_).wstring());
+#endif
   fs::remove_all(path_, ignored);
 }
 
