@@ -1,6 +1,6 @@
 // gribouk-assets DATA_DIR GENERATED_DIR [WEB_DATA_DIR]
 // Draws the game's Data folder (background, two tile sets, three sounds) and its icon,
-// the same bytes on every run. With WEB_DATA_DIR, the same pictures also go there as PNG,
+// the same bytes on every run. With WEB_DATA_DIR, the same pictures also go there, in one PNG,
 // with the icon at the two sizes a web app manifest names.
 #include <cairo.h>
 
@@ -19,6 +19,9 @@
 
 namespace {
 enum Output { kBmp, kIcon, kPng };
+
+// The tile pictures of a set, by their values: empty, the four colours, the four highlighted.
+const int kTileValues[] = {0, 1, 2, 3, 4, 10, 20, 30, 40};
 
 bool Report(bool written, const std::string& path) {
   if (!written) std::fprintf(stderr, "gribouk-assets: cannot write %s\n", path.c_str());
@@ -43,14 +46,11 @@ bool DrawPicture(const std::string& path, int width, int height, Output output, 
   return Report(written, path);
 }
 
-// The nine tiles of a set as "<value>.bmp" or "<value>.png".
-bool WriteTileSet(const std::string& folder, TileSet tileSet, Output output) {
-  const int values[] = {0, 1, 2, 3, 4, 10, 20, 30, 40};
-  const char* extension = output == kPng ? ".png" : ".bmp";
+bool WriteTileSet(const std::string& folder, TileSet tileSet) {
   bool ok = true;
-  for (int value : values) {
-    std::string path = folder + "/" + std::to_string(value) + extension;
-    ok = DrawPicture(path, kCellSize, kCellSize, output, [&](cairo_t* cr) { DrawTile(cr, tileSet, value); }) && ok;
+  for (int value : kTileValues) {
+    std::string path = folder + "/" + std::to_string(value) + ".bmp";
+    ok = DrawPicture(path, kCellSize, kCellSize, kBmp, [&](cairo_t* cr) { DrawTile(cr, tileSet, value); }) && ok;
   }
   return ok;
 }
@@ -61,12 +61,34 @@ bool MakeFolder(const std::string& path) {
   return Report(!error, path);
 }
 
-// The pictures of the Data folder as PNG, pixel for pixel, and the icon at 192 and 512.
+// The web build's pictures in one PNG, so that a page loads them in one request: the
+// background at 0, 0, then a row of the nine Shapes tiles (0 to 4, 10 to 40) at y 334 and one
+// of the Balls tiles at y 354, each drawn on its own surface as for the Data folder and
+// copied pixel for pixel. And the icon at the two sizes a web app manifest names.
+template <typename Painter>
+void CopyPicture(cairo_t* sheet, int x, int y, int width, int height, Painter paint) {
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(picture);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_set_operator(sheet, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(sheet, picture, x, y);
+  cairo_rectangle(sheet, x, y, width, height);
+  cairo_fill(sheet);
+  cairo_surface_destroy(picture);
+}
+
 bool WriteWebPictures(const std::string& web) {
-  if (!MakeFolder(web + "/formes") || !MakeFolder(web + "/boules")) return false;
-  bool ok = DrawPicture(web + "/fond.png", kBackgroundWidth, kBackgroundHeight, kPng, DrawBackground);
-  ok = WriteTileSet(web + "/formes", kShapes, kPng) && ok;
-  ok = WriteTileSet(web + "/boules", kBalls, kPng) && ok;
+  if (!MakeFolder(web)) return false;
+  const TileSet tileSets[] = {kShapes, kBalls};
+  auto paintSheet = [&](cairo_t* sheet) {
+    CopyPicture(sheet, 0, 0, kBackgroundWidth, kBackgroundHeight, DrawBackground);
+    for (int set = 0; set < 2; set++)
+      for (int i = 0; i < 9; i++)
+        CopyPicture(sheet, kCellSize * i, kBackgroundHeight + kCellSize * set, kCellSize, kCellSize,
+                    [&](cairo_t* cr) { DrawTile(cr, tileSets[set], kTileValues[i]); });
+  };
+  bool ok = DrawPicture(web + "/pictures.png", kBackgroundWidth, kBackgroundHeight + 2 * kCellSize, kPng, paintSheet);
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
     ok = DrawPicture(path, size, size, kPng, [size](cairo_t* cr) { DrawIcon(cr, size); }) && ok;
@@ -90,8 +112,8 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
 
   ok = DrawPicture(data + "/fond.bmp", kBackgroundWidth, kBackgroundHeight, kBmp, DrawBackground) && ok;
-  ok = WriteTileSet(data + "/formes", kShapes, kBmp) && ok;
-  ok = WriteTileSet(data + "/boules", kBalls, kBmp) && ok;
+  ok = WriteTileSet(data + "/formes", kShapes) && ok;
+  ok = WriteTileSet(data + "/boules", kBalls) && ok;
   ok = Report(WriteWave(data + "/Gribo1.wav", RisingPop()), data + "/Gribo1.wav") && ok;
   ok = Report(WriteWave(data + "/Gribo2.wav", FallingPop()), data + "/Gribo2.wav") && ok;
   ok = Report(WriteWave(data + "/tada.wav", Fanfare()), data + "/tada.wav") && ok;

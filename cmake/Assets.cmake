@@ -4,7 +4,7 @@ set(GRIBOUK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(GRIBOUK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GRIBOUK_ICON ${GRIBOUK_GENERATED_DIR}/gribouk.ico)
 set(GRIBOUK_ICON_PNG ${GRIBOUK_GENERATED_DIR}/gribouk.png)
-# The web build also has the pictures as PNG, and the icon at the sizes of its manifest.
+# The web build also has the pictures in one PNG, and the icon at the sizes of its manifest.
 set(GRIBOUK_WEB_DATA_DIR ${CMAKE_BINARY_DIR}/web-data)
 
 if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/CMakeLists.txt)
@@ -45,12 +45,7 @@ set(GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_DATA_DIR} ${GRIBOUK_GENERATED_DIR})
 if(EMSCRIPTEN)
   list(APPEND GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_WEB_DATA_DIR})
   list(APPEND GRIBOUK_ASSET_OUTPUTS
-    ${GRIBOUK_WEB_DATA_DIR}/fond.png ${GRIBOUK_WEB_DATA_DIR}/icon-192.png ${GRIBOUK_WEB_DATA_DIR}/icon-512.png)
-  foreach(tileFolder formes boules)
-    foreach(tile 0 1 2 3 4 10 20 30 40)
-      list(APPEND GRIBOUK_ASSET_OUTPUTS ${GRIBOUK_WEB_DATA_DIR}/${tileFolder}/${tile}.png)
-    endforeach()
-  endforeach()
+    ${GRIBOUK_WEB_DATA_DIR}/pictures.png ${GRIBOUK_WEB_DATA_DIR}/icon-192.png ${GRIBOUK_WEB_DATA_DIR}/icon-512.png)
 endif()
 
 file(GLOB GRIBOUK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.h)

@@ -6,6 +6,7 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
+import { createHash } from "node:crypto";
 import { pathToFileURL } from "node:url";
 
 const types = {
@@ -27,6 +28,7 @@ const compressed = new Set([".png", ".opus", ".ogg"]);
 
 export function startServer({ root, port = 0, host = "127.0.0.1" }) {
   const base = resolve(root);
+  const gzipped = new Map();  // ETag -> compressed body, so that each file is compressed once
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -35,9 +37,17 @@ export function startServer({ root, port = 0, host = "127.0.0.1" }) {
       if (path.endsWith("/")) file = join(file, "index.html");
       let body = await readFile(file);
       const type = extname(file).toLowerCase();
-      const headers = { "Content-Type": types[type] || "application/octet-stream", "Cache-Control": "no-cache" };
+      // Every use asks again, and a file that has not changed costs only its headers.
+      const tag = '"' + createHash("sha1").update(body).digest("base64url") + '"';
+      const headers = { "Content-Type": types[type] || "application/octet-stream", "Cache-Control": "no-cache", ETag: tag };
+      if (request.headers["if-none-match"] === tag) {
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
       if (!compressed.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-        body = gzipSync(body, { level: 9 });
+        if (!gzipped.has(tag)) gzipped.set(tag, gzipSync(body, { level: 9 }));
+        body = gzipped.get(tag);
         headers["Content-Encoding"] = "gzip";
         headers["Vary"] = "Accept-Encoding";
       }

@@ -9,8 +9,7 @@ const ImportFolder = "/import";
 const BoardWidth = 355;
 const BoardHeight = 334;
 const PanelFontCell = 24;  // the panel font's cell height, as the Windows program asks for it
-const PanelFaces = 'Impact, Haettenschweiler, "Arial Narrow", "Liberation Sans Narrow", ' +
-  '"Nimbus Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans", sans-serif';
+const PanelFaces = 'Impact, "Arial Narrow", "DejaVu Sans Condensed", sans-serif';
 const Sounds = ["Gribo1", "Gribo2", "tada"];
 const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
@@ -22,23 +21,26 @@ let ended = false;
 let framePending = false;
 let ready = false;
 
-// ---- Pictures -------------------------------------------------------------------------
+// ---- Pictures: the Data folder's, in one sheet ---------------------------------------
+// The background at 0, 0; the nine tiles of "formes" in a row at y 334, those of "boules" at
+// y 354, in the order of TileValues, 20 pixels apart.
 
-const pictures = new Map();  // site path -> decoded picture
+const sheet = new Image();
+const sheetPlaces = new Map();  // site path of a Data picture -> [x, y, width, height] in the sheet
+sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
+["Data/formes/", "Data/boules/"].forEach((folder, row) =>
+  TileValues.forEach((value, i) => sheetPlaces.set(folder + value + ".png", [20 * i, BoardHeight + 20 * row, 20, 20])));
+let sheetLoaded = false;
 let tileFolder = "";
-let tiles = [];              // value -> picture of the folder in use
-
-function LoadPicture(path) {
-  const image = new Image();
-  image.src = path;
-  return image.decode().then(() => pictures.set(path, image), () => {});  // missing: not drawn
-}
+let tiles = [];  // value -> place of the picture in the folder in use
 
 function LoadPictures() {
-  const paths = ["Data/fond.png"];
-  for (const folder of ["Data/formes/", "Data/boules/"])
-    for (const value of TileValues) paths.push(folder + value + ".png");
-  return Promise.all(paths.map(LoadPicture));
+  sheet.src = "Data/pictures.png";
+  return sheet.decode().then(() => { sheetLoaded = true; }, () => {});  // missing: nothing is drawn
+}
+
+function DrawFromSheet(place, x, y) {
+  if (sheetLoaded && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
 }
 
 // ---- Panel font -----------------------------------------------------------------------
@@ -54,6 +56,10 @@ function ChoosePanelFont() {
   const size = cell > 0 ? 100 * PanelFontCell / cell : 20;
   panelFont = "bold " + size.toFixed(2) + "px " + PanelFaces;
   panelAscent = cell > 0 ? Math.round(metrics.fontBoundingBoxAscent * size / 100) : 20;
+  // The first text drawn in a face costs a few milliseconds: spend them before the first paint.
+  const scratch = document.createElement("canvas").getContext("2d");
+  scratch.font = panelFont;
+  scratch.fillText("+0123456789 -Décalage Normal fou", 0, 20);
 }
 
 // ---- What the program calls (web/page_calls.h) ---------------------------------------
@@ -68,20 +74,14 @@ const page = {
     context.fillStyle = "#fff";
     context.fillRect(0, 0, BoardWidth, BoardHeight);
   },
-  drawPicture(path, x, y) {
-    const picture = pictures.get(path);
-    if (picture) context.drawImage(picture, x, y);
-  },
+  drawPicture(path, x, y) { DrawFromSheet(sheetPlaces.get(path), x, y); },
   useTileFolder(folder) {
     if (folder === tileFolder) return;
     tileFolder = folder;
     tiles = [];
-    for (const value of TileValues) tiles[value] = pictures.get(folder + value + ".png");
+    for (const value of TileValues) tiles[value] = sheetPlaces.get(folder + value + ".png");
   },
-  drawTile(value, x, y) {
-    const picture = tiles[value];
-    if (picture) context.drawImage(picture, x, y);
-  },
+  drawTile(value, x, y) { DrawFromSheet(tiles[value], x, y); },
   drawText(text, x, y) {
     context.font = panelFont;
     const width = context.measureText(text).width;
@@ -105,10 +105,13 @@ function PaintFrame() {
   framePending = false;
   if (ended) return;
   core._PaintWindow();
-  if (!ready) {
-    ready = true;
-    document.documentElement.dataset.ready = "1";
-  }
+  if (!ready) ShowReady();
+}
+
+// The first frame shows the whole board: the page says so once.
+function ShowReady() {
+  ready = true;
+  document.documentElement.dataset.ready = "1";
 }
 
 // ---- Sounds: Web Audio, unlocked by the player's first click or key ------------------
@@ -172,11 +175,18 @@ function ReadStored(name) {
   try { return localStorage.getItem(StoragePrefix + name); } catch (error) { return null; }
 }
 
-function PutStoredFilesInPlace() {
+// Read while the program loads, written to its file system once it has.
+function ReadStoredFiles() {
+  const files = new Map();
   for (const name of FileNames) {
     const stored = ReadStored(name);
-    if (stored !== null) core.FS.writeFile("/" + name, StoredToBytes(stored));
+    if (stored !== null) files.set(name, StoredToBytes(stored));
   }
+  return files;
+}
+
+function PutFilesInPlace(files) {
+  for (const [name, bytes] of files) core.FS.writeFile("/" + name, bytes);
 }
 
 function ReadGameFile(name) {
@@ -386,7 +396,7 @@ function OpenMenu(entry, focusFirst) {
 
 function RunCommand(id) {
   CloseMenus();
-  if (!ended) core._RunMenuCommand(id);
+  if (!ended && core) core._RunMenuCommand(id);
 }
 
 function FocusEntry(index) {
@@ -478,13 +488,21 @@ function FitBoard() {
 // ---- Start-up -------------------------------------------------------------------------
 
 function Start() {
+  const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
+  const loading = Promise.all([createGribouk({ page }), LoadPictures()]);
+  // Meanwhile: the first measure finds the installed faces, which takes a while, and the page
+  // is wired; nothing reaches the program before it has started.
+  const storedFiles = ReadStoredFiles();
+  ChoosePanelFont();
   WireMenus();
   WireDialogs();
   WireBoard();
   FitBoard();
   window.addEventListener("resize", FitBoard);
   for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, UnlockAudio, { capture: true });
-  document.getElementById("open-transfer").addEventListener("click", () => OpenDialog(document.getElementById("dlg-transfer")));
+  document.getElementById("open-transfer").addEventListener("click", () => {
+    if (core && !ended) OpenDialog(document.getElementById("dlg-transfer"));
+  });
   const fileInput = document.getElementById("import-file");
   for (const button of document.querySelectorAll("[data-export]"))
     button.addEventListener("click", () => ExportFile(button.dataset.export));
@@ -493,12 +511,12 @@ function Start() {
   fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
   window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
 
-  const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
-  Promise.all([createGribouk({ page }), LoadPictures(), document.fonts.ready]).then(([module]) => {
+  loading.then(([module]) => {
     core = module;
-    ChoosePanelFont();
-    PutStoredFilesInPlace();
+    PutFilesInPlace(storedFiles);
     core._StartGribouk(seconds);
+    // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
+    if (framePending) PaintFrame();
     FetchSounds();
   });
   if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
