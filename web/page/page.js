@@ -253,10 +253,19 @@ let topLayer = 100;
 
 function OpenDialog(dialog) {
   if (!dialog.open) dialog.show();
+  FitDialog(dialog);
   dialog.style.zIndex = String(++topLayer);
   // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
   dialog.tabIndex = -1;
   dialog.focus();
+}
+
+// A dialog wider or taller than the screen (a phone's) is shown smaller, whole.
+function FitDialog(dialog) {
+  dialog.style.zoom = "";
+  const box = dialog.getBoundingClientRect();
+  const fit = Math.min(1, (window.innerWidth - 4) / box.width, (window.innerHeight - 4) / box.height);
+  if (fit < 1) dialog.style.zoom = String(fit);
 }
 
 // What each dialog does with a button or key: "ok" (OK, Enter), "cancel" (Annuler, and
@@ -352,6 +361,7 @@ function ShowNextMessage() {
   document.getElementById("message-no").hidden = !question;
   dialog.querySelector(".close").disabled = question;
   dialog.showModal();
+  FitDialog(dialog);
   dialog.focus();
 }
 
@@ -477,8 +487,8 @@ function WireBoard() {
 // The largest whole number of device pixels a picture pixel that fits; below one, what fits.
 function FitBoard() {
   const ratio = window.devicePixelRatio || 1;
-  const room = Math.min((window.innerWidth - 8) / BoardWidth,
-    (window.innerHeight - menubar.offsetHeight - 56) / BoardHeight);
+  const around = menubar.offsetHeight + document.getElementById("transfer").offsetHeight + 16;
+  const room = Math.min((window.innerWidth - 2) / BoardWidth, (window.innerHeight - around) / BoardHeight);
   let scale = Math.floor(room * ratio) / ratio;
   if (scale * ratio < 1) scale = Math.max(room, 0.25);
   canvas.style.width = BoardWidth * scale + "px";
