@@ -9,7 +9,7 @@ const [site, output] = process.argv.slice(2);
 const server = await startServer({ root: site });
 const browser = await chromium.launch({ executablePath: findChromium(), args: browserFlags });
 try {
-  const page = await browser.newPage({ viewport: { width: 760, height: 560 } });
+  const page = await browser.newPage({ viewport: { width: 480, height: 470 } });
   await page.goto(server.url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1", null, { timeout: 15000 });
   await page.screenshot({ path: output });

@@ -341,6 +341,8 @@ function WireDialogs() {
 }
 
 // Message boxes and questions come one after the other, as the Windows boxes are modal.
+// A question's default button is Non, so that Esc then Enter, as when closing any box,
+// changes nothing.
 const messages = [];
 let shownMessage = null;
 
