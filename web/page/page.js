@@ -114,40 +114,37 @@ function ShowReady() {
   document.documentElement.dataset.ready = "1";
 }
 
-// ---- Sounds: Web Audio, unlocked by the player's first click or key ------------------
+// ---- Sounds: Web Audio, heard from the player's first click or key on ----------------
+// Making the audio context can take tens of milliseconds: it is made when the page is idle
+// after the first paint, suspended as browsers start it, and only resumed by the first click.
 
 let audio = null;
-const soundBytes = new Map();    // name -> ArrayBuffer, fetched at load
-const soundBuffers = new Map();  // name -> AudioBuffer, decoded once audio is allowed
+let audioAllowed = false;
+const soundBuffers = new Map();  // name -> AudioBuffer
 let playing = null;
 
-function FetchSounds() {
-  for (const name of Sounds)
-    fetch("Data/" + name + ".opus")
-      .then((response) => (response.ok ? response.arrayBuffer() : null))
-      .then((bytes) => { if (bytes) { soundBytes.set(name, bytes); DecodeSound(name); } }, () => {});
-}
-
-function DecodeSound(name) {
-  const bytes = soundBytes.get(name);
-  if (!audio || !bytes || soundBuffers.has(name)) return;
-  audio.decodeAudioData(bytes.slice(0)).then((buffer) => soundBuffers.set(name, buffer), () => {});
-}
-
-function UnlockAudio() {
-  if (audio) return;
+function PrepareSounds() {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return;
   audio = new AudioContextClass();
-  for (const name of Sounds) DecodeSound(name);
+  for (const name of Sounds)
+    fetch("Data/" + name + ".opus")
+      .then((response) => (response.ok ? response.arrayBuffer() : null))
+      .then((bytes) => (bytes ? audio.decodeAudioData(bytes) : null))
+      .then((buffer) => { if (buffer) soundBuffers.set(name, buffer); }, () => {});
+  if (audioAllowed) audio.resume();
+}
+
+function AllowAudio() {
+  audioAllowed = true;
+  if (audio && audio.state === "suspended") audio.resume();
 }
 
 // "Data/Gribo1.wav" plays Data/Gribo1.opus; a new sound cuts off the one still playing.
 function PlaySound(path) {
   const name = path.replace(/^.*\//, "").replace(/\.wav$/i, "");
   const buffer = soundBuffers.get(name);
-  if (!audio || !buffer) return;
-  if (audio.state === "suspended") audio.resume();
+  if (!audioAllowed || !audio || !buffer) return;
   if (playing) { try { playing.stop(); } catch (error) { /* already ended */ } }
   playing = audio.createBufferSource();
   playing.buffer = buffer;
@@ -511,7 +508,7 @@ function Start() {
   WireBoard();
   FitBoard();
   window.addEventListener("resize", FitBoard);
-  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, UnlockAudio, { capture: true });
+  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, AllowAudio, { capture: true });
   document.getElementById("open-transfer").addEventListener("click", () => {
     if (core && !ended) OpenDialog(document.getElementById("dlg-transfer"));
   });
@@ -529,7 +526,7 @@ function Start() {
     core._StartGribouk(seconds);
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
-    FetchSounds();
+    (window.requestIdleCallback || setTimeout)(PrepareSounds);
   });
   if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
