@@ -1,7 +1,8 @@
 // What the browser tests share: Debian's Chromium through Playwright's library, the page
 // served by the runner, the native oracle and the Data pictures.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import { chromium } from "playwright-core";
 
@@ -38,9 +39,11 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: findChromium(), args: browserFlags });
 }
 
-// A fresh context and page; with seconds, the page's clock stands still at that time.
-export async function openGame(browser, { seconds, viewport = { width: 800, height: 600 }, ...options } = {}) {
+// A fresh context and page; with seconds, the page's clock stands still at that time;
+// setUp(context) runs before the page opens.
+export async function openGame(browser, { seconds, viewport = { width: 800, height: 600 }, setUp, ...options } = {}) {
   const context = await browser.newContext({ viewport, ...options });
+  if (setUp) await setUp(context);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
@@ -54,11 +57,97 @@ export function waitForBoard(page) {
   return page.waitForFunction(() => document.documentElement.dataset.ready === "1", null, { timeout: 15000 });
 }
 
+// The native core run in folder (its Reglages.cfg and SCORES.sco, if any) with that clock
+// and those actions (tests/web/oracle/oracle.cpp): { seed, steps }, a step for the start-up
+// and one for each action.
+export function runOracle(folder, seconds, actions = []) {
+  const text = execFileSync(oraclePath, ["--seed", String(seconds), ...actions.map(String)], {
+    cwd: folder,
+    encoding: "utf8",
+    maxBuffer: 1 << 28,
+  });
+  return JSON.parse(text);
+}
+
+// What the canvas shows of a step: the board as drawn and the next row.
+export const shownOf = (step) => ({ board: step.shownBoard, nextRow: step.nextRow });
+
 // "board" (12 rows) and "nextRow" as the native core deals them for that clock.
 export function nativeDeal(seconds, folder) {
-  const text = execFileSync(oraclePath, ["deal", String(seconds)], { cwd: folder, encoding: "utf8" });
-  const lines = text.trim().split("\n").map((line) => line.split(" ").map(Number));
-  return { board: lines.slice(0, 12), nextRow: lines[12] };
+  return shownOf(runOracle(folder, seconds).steps[0]);
+}
+
+// A fresh folder for the oracle holding these files ({ name: bytes as a latin1 string }).
+export function oracleFolder(files = {}) {
+  const folder = mkdtempSync(join(tmpdir(), "gribouk-oracle-"));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes, "latin1");
+  return folder;
+}
+
+// Code page 1252 bytes as hex, for the oracle's "name" action (Latin-1 letters only).
+export const hexOf = (text) => Buffer.from(text, "latin1").toString("hex");
+
+// The browser's copy of the game's files, a latin1 string a byte, or null when none.
+export function storedFile(page, name) {
+  return page.evaluate((key) => localStorage.getItem(key), "gribouk:" + name);
+}
+
+// The files the page finds at its first start ({ name: latin1 string }), for openGame's
+// storageState option.
+export function storedFiles(files) {
+  const localStorage = Object.entries(files).map(([name, value]) => ({ name: "gribouk:" + name, value }));
+  return { cookies: [], origins: [{ origin: new URL(siteUrl).origin, localStorage }] };
+}
+
+export const fileHex = (latin1) => (latin1 === null ? null : Buffer.from(latin1, "latin1").toString("hex"));
+
+// A press of the main button at canvas pixel (x, y), wherever the canvas is and at its scale.
+export async function clickBoard(page, x, y, { touch = false } = {}) {
+  const box = await page.locator("#board").boundingBox();
+  const at = [box.x + ((x + 0.5) * box.width) / 355, box.y + ((y + 0.5) * box.height) / 334];
+  if (touch) await page.touchscreen.tap(...at);
+  else await page.mouse.click(...at);
+}
+
+// Waits for the frame that a click or command asked for to be drawn.
+export function nextFrames(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// Every text the page draws on the canvas, in order, with its x: the panel is the last five
+// of a paint. Installed before the page's own script runs.
+export async function recordPanelTexts(context) {
+  await context.addInitScript(() => {
+    const drawn = [];
+    window.__panelTexts = drawn;
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text, x, y, ...rest) {
+      drawn.push({ text: String(text), x });
+      if (drawn.length > 50) drawn.splice(0, drawn.length - 5);
+      return fillText.call(this, text, x, y, ...rest);
+    };
+  });
+}
+
+export function panelTexts(page) {
+  return page.evaluate(() => window.__panelTexts.slice(-5));
+}
+
+// The five panel texts of the Windows paint for a step, with their x.
+export function expectedPanel(step) {
+  const crazy = step.mode === 1;
+  return [
+    { text: step.score + " ".repeat(11), x: 255 },
+    { text: step.selectionValue === 0 ? "    -           " : "+" + step.selectionValue + " ".repeat(8), x: 255 },
+    { text: crazy ? "Décalage" : "Normal", x: 255 },
+    { text: crazy ? "fou" : " ", x: 265 },
+    { text: String(step.bestScore), x: 265 },
+  ];
+}
+
+// Opens a pop-up of the menu bar and chooses an item, or chooses an entry of the bar.
+export async function chooseMenu(page, ...texts) {
+  for (const text of texts) await page.getByRole("menuitem", { name: text, exact: true }).click();
 }
 
 // A 24-bit bottom-up BMP as rows of [r, g, b].
@@ -78,46 +167,44 @@ export function readBmp(path) {
   return rows;
 }
 
-// The nine tiles of a set ("formes" or "boules"), each as a string of its RGB pixels.
-export function tileKeys(folder) {
-  const keys = new Map();
-  for (const value of TileValues) keys.set(readBmp(join(dataDir, folder, value + ".bmp")).flat(2).join(","), value);
-  return keys;
-}
-
-export async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("board");
-    return Array.from(canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data);
-  });
-}
-
-function CellKey(pixels, left, top) {
-  const values = [];
-  for (let y = top; y < top + CellSize; y++)
-    for (let x = left; x < left + CellSize; x++) {
-      const i = (y * 355 + x) * 4;
-      values.push(pixels[i], pixels[i + 1], pixels[i + 2]);
-    }
-  return values.join(",");
+// The nine tiles of a set ("formes" or "boules"), each as its RGB bytes, read once.
+const tileSets = new Map();
+export function tilePixels(folder) {
+  if (!tileSets.has(folder))
+    tileSets.set(folder, TileValues.map((value) => ({ value, rgb: readBmp(join(dataDir, folder, value + ".bmp")).flat(2) })));
+  return tileSets.get(folder);
 }
 
 // The board and next row read off the canvas, each cell by exact match with a picture of
-// the tile set; a cell that matches none reads as null.
+// the tile set (compared in the page: the canvas stays there); a cell that matches none
+// reads as null.
 export async function readBoard(page, folder = "formes") {
-  const keys = tileKeys(folder);
-  const pixels = await canvasPixels(page);
-  const cell = (left, top) => {
-    const value = keys.get(CellKey(pixels, left, top));
-    return value === undefined ? null : value;
-  };
+  const cells = [];
+  for (let r = 0; r < 12; r++) for (let c = 0; c < 12; c++) cells.push([BoardLeft + CellSize * c, BoardTop + CellSize * r]);
+  for (let i = 0; i < 12; i++) cells.push([BoardLeft + CellSize * i, NextRowTop]);
+  const known = await page.evaluate((name) => Boolean(window.__tiles && window.__tiles[name]), folder);
+  const values = await page.evaluate(({ folder, given, cells, size }) => {
+    window.__tiles = window.__tiles || {};
+    if (given) window.__tiles[folder] = given;
+    const tiles = window.__tiles[folder];
+    const canvas = document.getElementById("board");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const matches = (tile, left, top) => {
+      let k = 0;
+      for (let y = top; y < top + size; y++)
+        for (let x = left; x < left + size; x++) {
+          const i = (y * canvas.width + x) * 4;
+          if (pixels[i] !== tile[k] || pixels[i + 1] !== tile[k + 1] || pixels[i + 2] !== tile[k + 2]) return false;
+          k += 3;
+        }
+      return true;
+    };
+    return cells.map(([left, top]) => {
+      const found = tiles.find((tile) => matches(tile.rgb, left, top));
+      return found ? found.value : null;
+    });
+  }, { folder, given: known ? null : tilePixels(folder), cells, size: CellSize });
   const board = [];
-  for (let r = 0; r < 12; r++) {
-    const row = [];
-    for (let c = 0; c < 12; c++) row.push(cell(BoardLeft + CellSize * c, BoardTop + CellSize * r));
-    board.push(row);
-  }
-  const nextRow = [];
-  for (let i = 0; i < 12; i++) nextRow.push(cell(BoardLeft + CellSize * i, NextRowTop));
-  return { board, nextRow };
+  for (let r = 0; r < 12; r++) board.push(values.slice(12 * r, 12 * r + 12));
+  return { board, nextRow: values.slice(144) };
 }
