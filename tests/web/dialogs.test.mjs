@@ -1,0 +1,215 @@
+// The menu and the dialogs: their texts as the Windows program has them (its resource script
+// and its message texts), their buttons and keys as the Windows dialogs answer them, Options
+// saved and used by the next new game, the mode message, the reset question's two answers.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import {
+  chooseMenu, clickBoard, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
+  recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
+} from "./support.mjs";
+
+const root = join(dirname(fileURLToPath(import.meta.url)), "../..");
+const Seconds = 1798000000;
+
+// The C and resource-script escapes the texts use; \xHH is a code page 1252 byte.
+function Unescape(literal) {
+  return literal.replace(/\\(x[0-9A-Fa-f]{2}|.)/g, (whole, code) => {
+    if (code[0] === "x" && code.length === 3) return String.fromCharCode(parseInt(code.slice(1), 16));
+    return { n: "\n", t: "\t", '"': '"', "\\": "\\", "'": "'" }[code];
+  });
+}
+const Literals = (text) => [...text.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((match) => Unescape(match[1]));
+
+// From the resource script: the menu bar as [entry, items] and each dialog's caption and texts.
+const script = readFileSync(join(root, "resources/gribouk.rc"), "utf8");
+function MenuOfScript() {
+  const menu = script.slice(script.indexOf("MainMenu MENU"), script.indexOf("AppIcon"));
+  const entries = [];
+  for (const line of menu.split("\n")) {
+    const [text] = Literals(line);
+    if (text === undefined) continue;
+    if (/^\s*(POPUP|MENUITEM "[^"]*", CmdUndo)/.test(line)) entries.push([text, []]);
+    else entries[entries.length - 1][1].push(text);
+  }
+  return entries;
+}
+function DialogOfScript(name) {
+  const start = script.indexOf(name + " DIALOGEX");
+  const block = script.slice(start, script.indexOf("\nEND", start));
+  const caption = Literals(block.match(/^CAPTION .*$/m)[0])[0];
+  const controls = [...block.matchAll(/CONTROL ("(?:[^"\\]|\\.)*")/g)].map((match) => Literals(match[1])[0]);
+  return { caption, texts: controls.filter((text) => text !== "") };
+}
+
+// From the Windows program's source: a message text, its literals joined.
+const boxes = readFileSync(join(root, "dialogs/help_about.cpp"), "latin1");
+const BoxText = (name) => Literals(boxes.slice(boxes.indexOf(name + "[] ="), boxes.indexOf(";", boxes.indexOf(name + "[] ="))))
+  .join("");
+
+async function DialogTexts(page, id) {
+  return page.evaluate((dialogId) => {
+    const dialog = document.getElementById(dialogId);
+    const parts = dialog.querySelectorAll(".client button:not([hidden]), .client label, .client .group span, .client .static");
+    return { caption: dialog.querySelector(".caption span").textContent, texts: [...parts].map((part) => part.textContent) };
+  }, id);
+}
+
+const isOpen = (page, id) => page.locator("#" + id).evaluate((dialog) => dialog.open);
+
+async function expectMessage(page, { text, caption, buttons }) {
+  await page.locator("#dlg-message").waitFor({ state: "visible" });
+  assert.equal(await page.locator("#dlg-message-text").textContent(), text);
+  assert.equal(await page.locator("#dlg-message-caption").textContent(), caption);
+  assert.deepEqual((await DialogTexts(page, "dlg-message")).texts, buttons);
+}
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+test("the menu bar, the dialogs' texts and the help and about boxes are the Windows program's", async () => {
+  const { context, page, errors } = await openGame(browser);
+  const shown = await page.evaluate(() => [...document.querySelectorAll("#menubar .menu-entry")].map((entry) => [
+    entry.querySelector(":scope > [role=menuitem]").textContent,
+    [...entry.querySelectorAll(".popup [role=menuitem]")].map((item) => item.textContent),
+  ]));
+  assert.deepEqual(shown, MenuOfScript());
+
+  for (const [id, name, command] of [
+    ["dlg-options", "OptionsDialog", "Options"], ["dlg-scores", "ScoresDialog", "Meilleurs scores"],
+  ]) {
+    await chooseMenu(page, "| Jeu |", command);
+    assert.deepEqual(await DialogTexts(page, id), DialogOfScript(name), id);
+    await page.locator(`#${id} [data-action=ok]`).click();
+  }
+  const nameTexts = await DialogTexts(page, "dlg-name");
+  assert.deepEqual(nameTexts, DialogOfScript("NameDialog"));
+
+  // Help and About: the texts byte for byte; OK, Esc and the close box each close the box.
+  const help = BoxText("HelpText");
+  assert.equal(help.split("\n").length, 17);
+  assert.equal(help.length, 1106);
+  for (const [id, item, text, caption] of [
+    ["dlg-help", "Aide", help, "Aide Gribouk"], ["dlg-about", "A Propos", BoxText("AboutText"), "A propos de Gribouk"],
+  ]) {
+    for (const close of ["ok", "Escape", "close"]) {
+      await chooseMenu(page, "| ? |", item);
+      assert.equal(await page.locator(`#${id} .text`).textContent(), text);
+      assert.equal(await page.locator(`#${id}-caption`).textContent(), caption);
+      if (close === "Escape") await page.keyboard.press("Escape");
+      else await page.locator(`#${id} [data-action=${close}]`).click();
+      assert.equal(await isOpen(page, id), false, `${id} closed by ${close}`);
+    }
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("Options: Annuler, Esc and the close box change nothing; OK saves, tells of the mode, and the next game uses it", async () => {
+  const steps = runOracle(oracleFolder(), Seconds, ["options", 0, 0, 0, "options", 1, 1, 1, "options", 0, 1, 1,
+    "options", 1, 1, 1, "new"]).steps;
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const checked = () => page.evaluate(() => ["opt-1001", "opt-1002", "opt-1003", "opt-1004", "opt-1005"]
+    .filter((id) => document.getElementById(id).checked));
+
+  for (const close of ["cancel", "Escape", "close"]) {
+    await chooseMenu(page, "| Jeu |", "Options");
+    assert.deepEqual(await checked(), ["opt-1001", "opt-1005"], "Normal, Formes, no sound at first");
+    await page.locator("#opt-1002").check();
+    await page.locator("#opt-1003").check();
+    if (close === "Escape") await page.keyboard.press("Escape");
+    else await page.locator(`#dlg-options [data-action=${close}]`).click();
+    assert.equal(await isOpen(page, "dlg-options"), false, `closed by ${close}`);
+    assert.equal(await storedFile(page, "Reglages.cfg"), null, `nothing saved by ${close}`);
+  }
+
+  // OK with nothing changed still writes the file, and says nothing.
+  const Options = async (ids) => {
+    await chooseMenu(page, "| Jeu |", "Options");
+    for (const id of ids) await page.locator("#" + id).check();
+    await page.locator("#opt-1").click();
+    await nextFrames(page);
+  };
+  await Options([]);
+  assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), steps[1].files["Reglages.cfg"]);
+  assert.equal(await isOpen(page, "dlg-message"), false);
+
+  // Décalage fou, Boules and Son: the board is drawn again at once with the balls, the game
+  // keeps its mode, and the message says when the new mode comes.
+  await Options(["opt-1002", "opt-1004", "opt-1003"]);
+  assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), steps[2].files["Reglages.cfg"]);
+  const notice = "Le nouveau mode de jeu ne sera pris en compte \nqu'apres la creation d'une nouvelle partie.";
+  await expectMessage(page, { text: notice, caption: "Gribouk", buttons: ["OK"] });
+  await page.locator("#message-ok").click();
+  assert.deepEqual(await readBoard(page, "boules"), shownOf(steps[2]));
+  assert.deepEqual(await panelTexts(page), expectedPanel(steps[2]));
+
+  // Back to the running game's mode: no message; then Décalage fou again.
+  await chooseMenu(page, "| Jeu |", "Options");
+  assert.deepEqual(await checked(), ["opt-1002", "opt-1003", "opt-1004"]);
+  await page.locator("#opt-1001").check();
+  await page.locator("#opt-1").click();
+  assert.equal(await isOpen(page, "dlg-message"), false);
+  assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), steps[3].files["Reglages.cfg"]);
+  await Options(["opt-1002"]);
+  await page.keyboard.press("Escape");  // the notice's Esc is its OK
+  assert.equal(await isOpen(page, "dlg-message"), false);
+
+  await chooseMenu(page, "| Jeu |", "Nouveau Jeu");
+  await nextFrames(page);
+  assert.deepEqual(await readBoard(page, "boules"), shownOf(steps[5]));
+  assert.deepEqual(await panelTexts(page), expectedPanel(steps[5]));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("high scores: OK closes; R.A.Z., Esc and the close box ask, Non keeps everything, Oui empties both tables", async () => {
+  const scores = "Le\xA4Roi 300 Anne 200 Paul 100 Zoe 50 Max 10 Fou\xA4Fou 900 B 80 C 70 D 60 E 5 ";
+  const folder = oracleFolder({ "SCORES.sco": scores });
+  const [start, reset] = runOracle(folder, Seconds, ["reset"]).steps;
+  const { context, page, errors } = await openGame(browser, {
+    seconds: Seconds, storageState: storedFiles({ "SCORES.sco": scores }), setUp: recordPanelTexts,
+  });
+  const fields = () => page.evaluate(() => {
+    const value = (id) => document.getElementById("score-" + id).value;
+    const table = (first) => [0, 1, 2, 3, 4].map((i) => [value(first + 2 * i), Number(value(first + 2 * i + 1))]);
+    return { normal: table(1004), crazy: table(1014) };
+  });
+  const question = { text: "Remise A Zero...\nEtes vous sur??", caption: "Gribouk", buttons: ["Oui", "Non"] };
+
+  await chooseMenu(page, "| Jeu |", "Meilleurs scores");
+  assert.deepEqual(await fields(), { normal: start.normalScores, crazy: start.crazyScores });
+  await page.locator("#scores-1").click();
+  assert.equal(await isOpen(page, "dlg-scores"), false);
+  assert.equal(await isOpen(page, "dlg-message"), false, "OK asks nothing");
+
+  await chooseMenu(page, "| Jeu |", "Meilleurs scores");
+  for (const ask of ["R.A.Z.", "Escape", "close"]) {
+    if (ask === "Escape") await page.keyboard.press("Escape");
+    else if (ask === "close") await page.locator("#dlg-scores button.close").click();
+    else await page.locator("#scores-2").click();
+    await expectMessage(page, question);
+    await page.keyboard.press("Escape");  // a Oui / Non box has no Esc
+    assert.ok(await isOpen(page, "dlg-message"), "Esc does not answer the question");
+    await page.locator("#message-no").click();
+    assert.equal(await isOpen(page, "dlg-message"), false);
+    assert.ok(await isOpen(page, "dlg-scores"), `Non after ${ask} keeps the dialog open`);
+    assert.equal(await storedFile(page, "SCORES.sco"), scores);
+  }
+
+  await page.locator("#scores-2").click();
+  await page.locator("#message-yes").click();
+  assert.equal(await isOpen(page, "dlg-scores"), false, "Oui closes the dialog");
+  assert.equal(fileHex(await storedFile(page, "SCORES.sco")), reset.files["SCORES.sco"]);
+  await clickBoard(page, 0, 0);  // off the board: the next paint
+  await nextFrames(page);
+  assert.equal((await panelTexts(page))[4].text, "0", "the panel's best score at the next paint");
+  await chooseMenu(page, "| Jeu |", "Meilleurs scores");
+  assert.deepEqual(await fields(), { normal: reset.normalScores, crazy: reset.crazyScores });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
