@@ -10,6 +10,7 @@
 //   undo | new | reset     the menu's undo, new game, and the reset confirmed in the scores
 //   options MODE TILES SOUND   Options confirmed with those values (each 0 or 1)
 //   name HEX               the name dialog confirmed with these code page 1252 bytes
+//   scores HEX             SCORES.sco replaced by these bytes and loaded, as an import
 //   play                   plays on until the game ends: for each move, the first cell
 //                          (row by row) with a neighbour of its colour is clicked twice,
 //                          at a point that moves around inside the cell
@@ -193,10 +194,20 @@ void ConfirmName(const std::string& name) {
   EnterHighScore(entry, true);
 }
 
+// The bytes in the scores file's place, then read into the tables in memory.
+void ImportScores(const std::string& bytes) {
+  FILE* file = fopen(ScoresFileName, "wb");
+  if (file) {
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+  }
+  LoadScores();
+}
+
 bool IsFlag(const char* text) { return strcmp(text, "0") == 0 || strcmp(text, "1") == 0; }
 
 int Usage() {
-  fputs("usage: gribouk-oracle [--seed N] [click X Y | undo | new | reset | options M T S | name HEX | play]...\n",
+  fputs("usage: gribouk-oracle [--seed N] [click X Y | undo | new | reset | options M T S | name HEX | scores HEX | play]...\n",
         stderr);
   return 2;
 }
@@ -256,6 +267,11 @@ int main(int argc, char** argv) {
       if (!FromHex(argv[next++], &name)) return Usage();
       ConfirmName(name);
       PrintStep("{\"name\":" + Quoted(name) + "}");
+    } else if (action == "scores" && left >= 1) {
+      std::string bytes;
+      if (!FromHex(argv[next++], &bytes)) return Usage();
+      ImportScores(bytes);
+      PrintStep("\"scores\"");
     } else if (action == "play") {
       PlayToTheEnd();
     } else {

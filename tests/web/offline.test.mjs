@@ -1,0 +1,45 @@
+// After one visit the page loads and plays with its server stopped.
+import assert from "node:assert/strict";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { clickBoard, launchBrowser, nextFrames, oracleFolder, readBoard, runOracle, shownOf, siteDir, waitForBoard } from "./support.mjs";
+
+const { startServer } = await import(join(dirname(fileURLToPath(import.meta.url)), "../../tools/web-server.mjs"));
+const Seconds = 1798000000;
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+test("with the server stopped after one visit, the page loads again and plays", async () => {
+  const server = await startServer({ root: siteDir });  // a server of this test's own, to stop
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.clock.setFixedTime(Seconds * 1000);
+  await page.goto(server.url);
+  await waitForBoard(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await server.close();
+
+  const [start, select, destroy] = runOracle(oracleFolder(), Seconds, ["play"]).steps;
+  for (const open of [() => page.reload(), async () => page.goto(server.url)]) {
+    await open();
+    await waitForBoard(page);
+    assert.deepEqual(await readBoard(page), shownOf(start));
+    for (const step of [select, destroy]) {
+      await clickBoard(page, ...step.action.click);
+      await nextFrames(page);
+      assert.deepEqual(await readBoard(page), shownOf(step));
+    }
+  }
+  // A new tab of the same browser finds it too.
+  const tab = await context.newPage();
+  await tab.goto(server.url);
+  await waitForBoard(tab);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

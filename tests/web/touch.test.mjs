@@ -1,0 +1,34 @@
+// On a phone, the board fits the screen at a whole scale, a tap selects and a second tap
+// destroys.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { clickBoard, launchBrowser, nextFrames, openGame, oracleFolder, readBoard, runOracle, shownOf } from "./support.mjs";
+
+const Seconds = 1798000000;
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+test("a tap selects and a second tap destroys, on a phone", async () => {
+  const phone = { width: 390, height: 844 };
+  const { context, page, errors } = await openGame(browser, {
+    seconds: Seconds, viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+
+  // The whole board on the screen, each picture pixel a whole number of the phone's pixels.
+  const box = await page.locator("#board").boundingBox();
+  assert.ok(box.x >= 0 && box.x + box.width <= phone.width && box.y + box.height <= phone.height, JSON.stringify(box));
+  assert.equal((box.width * 3) % 355, 0, `width ${box.width}`);
+
+  const [start, select, destroy] = runOracle(oracleFolder(), Seconds, ["play"]).steps;
+  assert.deepEqual(await readBoard(page), shownOf(start));
+  for (const step of [select, destroy]) {
+    await clickBoard(page, ...step.action.click, { touch: true });
+    await nextFrames(page);
+    assert.deepEqual(await readBoard(page), shownOf(step), JSON.stringify(step.action));
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
