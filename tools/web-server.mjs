@@ -1,11 +1,12 @@
 // A small static server for the page: files of one folder on 127.0.0.1, gzip for the
-// browsers that ask for it, nothing else.
+// browsers that ask for it (brotli first, with brotli: true), nothing else.
 //   node tools/web-server.mjs SITE_DIR [PORT]    (port 0, none or taken: a free one)
-// As a module: startServer({ root, port }) resolves to { url, port, close() }.
+// As a module: startServer({ root, port, brotli, onResponse }) resolves to { url, port, close() };
+// onResponse(path, fileBytes, sentBytes) hears of every answer (0 and 0 for a 304).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
-import { gzipSync } from "node:zlib";
+import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
 import { createHash } from "node:crypto";
 import { pathToFileURL } from "node:url";
 
@@ -26,9 +27,15 @@ const types = {
 // Already compressed: sent as they are.
 const compressed = new Set([".png", ".opus", ".ogg"]);
 
-export function startServer({ root, port = 0, host = "127.0.0.1" }) {
+// Each at its strongest setting, as for files compressed once before they are served.
+const packers = {
+  br: (bytes) => brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: zlib.BROTLI_MAX_QUALITY } }),
+  gzip: (bytes) => gzipSync(bytes, { level: 9 }),
+};
+
+export function startServer({ root, port = 0, host = "127.0.0.1", brotli = false, onResponse = () => {} }) {
   const base = resolve(root);
-  const gzipped = new Map();  // ETag -> compressed body, so that each file is compressed once
+  const packed = new Map();  // encoding and ETag -> compressed body, so that each file is compressed once
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -41,16 +48,22 @@ export function startServer({ root, port = 0, host = "127.0.0.1" }) {
       const tag = '"' + createHash("sha1").update(body).digest("base64url") + '"';
       const headers = { "Content-Type": types[type] || "application/octet-stream", "Cache-Control": "no-cache", ETag: tag };
       if (request.headers["if-none-match"] === tag) {
+        onResponse(path, 0, 0);
         response.writeHead(304, headers);
         response.end();
         return;
       }
-      if (!compressed.has(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-        if (!gzipped.has(tag)) gzipped.set(tag, gzipSync(body, { level: 9 }));
-        body = gzipped.get(tag);
-        headers["Content-Encoding"] = "gzip";
+      const accepted = request.headers["accept-encoding"] || "";
+      const encoding = compressed.has(type) ? null
+        : brotli && /\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null;
+      const fileBytes = body.length;
+      if (encoding) {
+        if (!packed.has(encoding + tag)) packed.set(encoding + tag, packers[encoding](body));
+        body = packed.get(encoding + tag);
+        headers["Content-Encoding"] = encoding;
         headers["Vary"] = "Accept-Encoding";
       }
+      onResponse(path, fileBytes, request.method === "HEAD" ? 0 : body.length);
       headers["Content-Length"] = body.length;
       response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
