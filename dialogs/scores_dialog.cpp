@@ -26,10 +26,11 @@ static void ShowTables(HWND dialog) {
     SetDlgItemTextA(dialog, IdcFirstCrazyName + 2 * i + 1, crazyText[i]);
 }
 
-// "R.A.Z.", Esc and the close box all ask first; No leaves the dialog open.
+// "R.A.Z.", Esc and the close box all ask first; No leaves the dialog open. No is the
+// default button, so that Esc then Enter, as when closing any box, erases nothing.
 static bool ConfirmReset(HWND dialog) {
   int answer = MessageBoxA(mainWindow, "Remise A Zero...\nEtes vous sur??", "Gribouk",
-                           MB_ICONWARNING | MB_YESNO);
+                           MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2);
   if (answer != IDYES) return false;
   ResetScores();
   EndDialog(dialog, IDCANCEL);

@@ -120,4 +120,19 @@ TEST_F(ScoresDialogTest, ResetButtonEscAndCloseBoxAskFirstNoKeepsYesEmptiesBothT
   }
 }
 
+// Esc then Enter, as when closing any box, must not erase the scores: No is the default.
+TEST_F(ScoresDialogTest, EscThenEnterKeepsTheScores) {
+  bool stillOpen = false;
+  RunWithSteps(RunScoresDialog,
+               {When(Caption, [](HWND dialog) { PressKey(dialog, VK_ESCAPE); }),
+                When("Gribouk", [](HWND box) { PressKey(box, VK_RETURN); }),
+                When(Caption, [&](HWND dialog) {
+                  stillOpen = FindShownWindow("Gribouk") == nullptr;
+                  Click(dialog, IDOK);
+                })});
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(ReadWholeFile("SCORES.sco"), SavedTables);
+  EXPECT_STREQ(normalScores.entries[0].name, "Le Roi");
+}
+
 }  // namespace
