@@ -5,6 +5,7 @@
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "rules/platform.h"
+#include "storage/file_lock.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"
 
@@ -43,9 +44,14 @@ void CheckHighScore() {
 }
 
 void EnterHighScore(PendingEntry entry, bool confirmed) {
-  // A high-scores dialog opened meanwhile may have reloaded the table: place the entry in
-  // the table as it stands now, so that it never overwrites another one.
+  // Another copy of the game in the same folder may have saved its own entry since this
+  // one loaded the tables: read the file again and place the entry in the tables as it
+  // holds them now, every other copy kept out from the reading to the saving.
+  FileLock lock;
+  bool locked = TakeFileLock(&lock, ScoresLockFileName);
+  ReloadScoresIfReadable();
   if (PlaceEntry(TableOf(entry.mode), entry.score, settings.playerName)) SaveScores();
+  if (locked) ReleaseFileLock(&lock);
   // A dialog ended without OK means the program is being asked to quit.
   if (confirmed) RunScoresDialog();
 }

@@ -12,6 +12,7 @@ HighScoreTable crazyScores;
 
 // One name for reading and writing, so that a case-sensitive file system finds the file.
 const char ScoresFileName[] = "SCORES.sco";
+const char ScoresLockFileName[] = "SCORES.sco.lock";
 
 // The name of an entry without a player, as the empty tables hold it.
 static const char EmptyEntryName[] = "<...VIDE...>";
@@ -23,18 +24,29 @@ static const char EmptyTablesText[] =
 
 static HighScoreTable* const tables[] = {&normalScores, &crazyScores};
 
+// Reads both tables from the open file, then closes it.
+static void ReadTables(TokenReader* reader) {
+  for (HighScoreTable* table : tables)
+    for (HighScoreEntry& entry : table->entries) {
+      ReadToken(reader, entry.name, sizeof entry.name);
+      int32_t score;
+      if (ReadNumberToken(reader, &score)) entry.score = score;
+    }
+  CloseTokens(reader);
+  for (HighScoreTable* table : tables)
+    for (HighScoreEntry& entry : table->entries) DecodeName(entry.name);
+}
+
 void LoadScores() {
   TokenReader reader;
   OpenTokens(&reader, ScoresFileName);
-  for (HighScoreTable* table : tables)
-    for (HighScoreEntry& entry : table->entries) {
-      ReadToken(&reader, entry.name, sizeof entry.name);
-      int32_t score;
-      if (ReadNumberToken(&reader, &score)) entry.score = score;
-    }
-  CloseTokens(&reader);
-  for (HighScoreTable* table : tables)
-    for (HighScoreEntry& entry : table->entries) DecodeName(entry.name);
+  ReadTables(&reader);
+}
+
+void ReloadScoresIfReadable() {
+  TokenReader reader;
+  OpenTokens(&reader, ScoresFileName);
+  if (reader.file != nullptr) ReadTables(&reader);
 }
 
 // Each name must read back as one token, or every later name and score would shift:

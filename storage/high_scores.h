@@ -17,8 +17,11 @@ struct HighScoreTable {
 extern HighScoreTable normalScores;
 extern HighScoreTable crazyScores;
 
-extern const char ScoresFileName[];  // "SCORES.sco"
+extern const char ScoresFileName[];      // "SCORES.sco"
+extern const char ScoresLockFileName[];  // "SCORES.sco.lock", beside it: see storage/file_lock.h
 
 void LoadScores();
+// As LoadScores, but a file that does not open leaves the tables as they are.
+void ReloadScoresIfReadable();
 void SaveScores();
 void ResetScores();

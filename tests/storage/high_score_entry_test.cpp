@@ -49,6 +49,7 @@ TEST_F(ScoreEntry, ARankingScoreEntersAboveEqualOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     FillTable(normalScores, ordered);
+    SaveScores();
     ResetPlatformRecorder();
     game.score = c.score;
     CheckHighScore();
@@ -90,6 +91,7 @@ TEST_F(ScoreEntry, OnlyTheTableOfTheGamesModeChanges) {
     SCOPED_TRACE(static_cast<int>(mode));
     FillTable(normalScores, ordered);
     FillTable(crazyScores, ordered);
+    SaveScores();
     game.mode = mode;
     game.score = 450;
     CheckHighScore();
@@ -193,4 +195,22 @@ TEST_F(ScoreEntry, AnEntryPlacedLaterKeepsWhatItTookAtTheGameEnd) {
   LoadScores();
   EXPECT_EQ((Entries{{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}}), TableEntries(crazyScores));
   EXPECT_EQ(ordered, TableEntries(normalScores));
+}
+
+// Another copy of the game in the same folder saved its own entry while the name was
+// asked: the file is read again once the name is confirmed, and both entries stay.
+TEST_F(ScoreEntry, AnEntrySavedByAnotherCopyMeanwhileIsKept) {
+  const std::string otherCopysFile =
+      "A 500 Kid 450 B 400 C 300 D 200 Zed 999 A 500 B 400 C 300 D 200 ";
+  onNameDialog = [&] { WriteWholeFile("SCORES.sco", otherCopysFile); };
+  game.score = 350;
+  CheckHighScore();
+  const Entries normal = {{"A", 500}, {"Kid", 450}, {"B", 400}, {"Le Roi", 350}, {"C", 300}};
+  const Entries crazy = {{"Zed", 999}, {"A", 500}, {"B", 400}, {"C", 300}, {"D", 200}};
+  // The tables hold what was saved, names in stored form.
+  EXPECT_EQ((Entries{{"A", 500}, {"Kid", 450}, {"B", 400}, {"Le\xA4Roi", 350}, {"C", 300}}), TableEntries(normalScores));
+  EXPECT_EQ(crazy, TableEntries(crazyScores));
+  LoadScores();
+  EXPECT_EQ(normal, TableEntries(normalScores));
+  EXPECT_EQ(crazy, TableEntries(crazyScores));
 }
