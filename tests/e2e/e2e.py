@@ -297,16 +297,25 @@ def panel(score=0, selection=0, crazy=False, best=0):
 
 # --- The game's windows ----------------------------------------------------------------
 
-def start_game(run, folder=None):
-    """Gribouk.exe and its Data folder in a fresh folder (or again in `folder`)."""
+def game_folder(run):
+    """A fresh folder holding Gribouk.exe and its Data folder."""
+    folder = tempfile.mkdtemp(prefix="game-", dir=run.work)
+    shutil.copy2(os.path.join(run.build, "Gribouk.exe"), folder)
+    shutil.copytree(os.path.join(run.build, "Data"), os.path.join(folder, "Data"))
+    return folder
+
+
+def start_game(run, folder=None, exe="Gribouk.exe"):
+    """The game in a fresh folder (or again in `folder`). Under another executable name,
+    a second copy can run from the same folder."""
     if folder is None:
-        folder = tempfile.mkdtemp(prefix="game-", dir=run.work)
-        shutil.copy2(os.path.join(run.build, "Gribouk.exe"), folder)
-        shutil.copytree(os.path.join(run.build, "Data"), os.path.join(folder, "Data"))
-    process = subprocess.Popen(["wine", os.path.join(folder, "Gribouk.exe")], cwd=folder, env=run.env,
+        folder = game_folder(run)
+    if not os.path.exists(os.path.join(folder, exe)):
+        shutil.copy2(os.path.join(folder, "Gribouk.exe"), os.path.join(folder, exe))
+    process = subprocess.Popen(["wine", os.path.join(folder, exe)], cwd=folder, env=run.env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     run.processes.append(process)
-    token = os.path.basename(folder)
+    token = os.path.basename(folder) + "\\" + exe
 
     def window():
         code, out = run_tool(run, ["xdotool", "search", "--pid", str(process.pid), "--name", "^Gribouk$"])
@@ -532,20 +541,25 @@ def play_to_the_end(run, game):
         wait_for_board(run, game, "formes", board, what="the cells fallen")
 
 
-def test_whole_game(run):
-    game = start_game(run)
-    board, score = play_to_the_end(run, game)
-
-    # The name dialog: the field is empty, as no name was ever entered.
+def enter_name(run, game, name):
+    """Types the name into the name dialog, whose field starts empty, and presses Enter."""
     window_rect(run, game, DIALOG_CLASS, NAME_CAPTION)
     if texts(run, game, DIALOG_CLASS, NAME_CAPTION, 1007) != [""]:
         raise Failure("the name field does not start empty")
     click_control(run, game, DIALOG_CLASS, NAME_CAPTION, 1007)
     run_tool(run, ["xdotool", "windowfocus", "--sync", xwindow_named(run, game, NAME_CAPTION)])
-    run_tool(run, ["xdotool", "type", "--delay", "50", "Le Roi"])
-    wait_for(run, "the typed name", lambda: texts(run, game, DIALOG_CLASS, NAME_CAPTION, 1007) == ["Le Roi"])
+    run_tool(run, ["xdotool", "type", "--delay", "50", name])
+    wait_for(run, "the typed name", lambda: texts(run, game, DIALOG_CLASS, NAME_CAPTION, 1007) == [name])
     run_tool(run, ["xdotool", "key", "Return"])
     wait_gone(run, game, DIALOG_CLASS, NAME_CAPTION)
+
+
+def test_whole_game(run):
+    game = start_game(run)
+    board, score = play_to_the_end(run, game)
+
+    # The name dialog: the field is empty, as no name was ever entered.
+    enter_name(run, game, "Le Roi")
 
     # The high-scores dialog shows the new entry with its space.
     window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
@@ -620,11 +634,135 @@ def test_options(run):
     wait_for_panel(run, again, panel(crazy=True))
 
 
+def read_file(folder, name):
+    with open(os.path.join(folder, name), "rb") as stream:
+        return stream.read()
+
+
+def confirm_options(run, game):
+    """Opens Options and confirms them unchanged, which saves the settings."""
+    choose_game_menu(run, game, MENU_OPTIONS)
+    window_rect(run, game, DIALOG_CLASS, OPTIONS_CAPTION)
+    click_control(run, game, DIALOG_CLASS, OPTIONS_CAPTION, 1)
+    wait_gone(run, game, DIALOG_CLASS, OPTIONS_CAPTION)
+
+
+def focused_control(run, game, class_name, caption):
+    code, out = probe(run, game.token, "focus", class_name, caption)
+    return int(out) if code == 0 else None
+
+
+def ask_reset(run, game):
+    """Opens the high scores and presses Esc, which asks the reset question; returns once
+    a button of the question has the focus, as the box gives it to its default button."""
+    choose_game_menu(run, game, MENU_HIGH_SCORES)
+    window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
+    run_tool(run, ["xdotool", "windowfocus", "--sync", xwindow_named(run, game, SCORES_CAPTION)])
+    run_tool(run, ["xdotool", "key", "Escape"])
+    window_rect(run, game, DIALOG_CLASS, "Gribouk")
+    return wait_for(run, "the focus on a button of the question",
+                    lambda: focused_control(run, game, DIALOG_CLASS, "Gribouk"))
+
+
+def reset_scores(run, game):
+    ask_reset(run, game)
+    click_control(run, game, DIALOG_CLASS, "Gribouk", 6)  # "Oui"
+    wait_gone(run, game, DIALOG_CLASS, SCORES_CAPTION)
+
+
+SAVED_SCORES = b"Ann 50 Bob 40 Cid 30 Dan 20 Eve 10 Fay 5 Gus 4 Hal 3 Ivy 2 Joe 1 "
+EMPTY_SCORES = b"<...VIDE...> 0 " * 10
+
+
+def test_saves_destroy_nothing(run):
+    folder = game_folder(run)
+    with open(os.path.join(folder, "SCORES.sco"), "wb") as stream:
+        stream.write(SAVED_SCORES)
+    # Links planted where saves once put their temporary files, to files elsewhere.
+    victims = {}
+    for name in ("Reglages.cfg", "SCORES.sco"):
+        victim = os.path.join(run.work, "victim-" + name)
+        with open(victim, "wb") as stream:
+            stream.write(b"precious")
+        os.symlink(victim, os.path.join(folder, name + ".tmp"))
+        victims[name] = victim
+    game = start_game(run, folder)
+    wait_for_board(run, game, "formes")
+
+    # Esc then Enter on the high scores, a reflex when closing a box, keeps every score:
+    # "Non" (7) is the default button.
+    default = ask_reset(run, game)
+    if default != 7:
+        raise Failure("the reset question's default button is %d, not Non" % default)
+    run_tool(run, ["xdotool", "key", "Return"])
+    wait_gone(run, game, DIALOG_CLASS, "Gribouk")
+    window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
+    if read_file(folder, "SCORES.sco") != SAVED_SCORES:
+        raise Failure("Esc then Enter erased the scores")
+    click_control(run, game, DIALOG_CLASS, SCORES_CAPTION, 1)
+    wait_gone(run, game, DIALOG_CLASS, SCORES_CAPTION)
+
+    # Both files saved through the links' places: the linked files stay as they were.
+    confirm_options(run, game)
+    reset_scores(run, game)
+    for name, victim in victims.items():
+        if not os.path.isfile(victim) or read_file(run.work, os.path.basename(victim)) != b"precious":
+            raise Failure("saving %s wrote the file a planted link leads to" % name)
+        if os.path.islink(os.path.join(folder, name)):
+            raise Failure("%s became a link" % name)
+    if read_file(folder, "Reglages.cfg") != b"0 0 0 " or read_file(folder, "SCORES.sco") != EMPTY_SCORES:
+        raise Failure("the saves did not reach the game's files")
+
+    # Files the player made read-only are neither replaced nor made writable.
+    kept = {"Reglages.cfg": b"1 1 1 Lea", "SCORES.sco": SAVED_SCORES}
+    for name, content in kept.items():
+        with open(os.path.join(folder, name), "wb") as stream:
+            stream.write(content)
+        os.chmod(os.path.join(folder, name), 0o444)
+    confirm_options(run, game)
+    reset_scores(run, game)
+    for name, content in kept.items():
+        mode = os.stat(os.path.join(folder, name)).st_mode & 0o777
+        if read_file(folder, name) != content or mode != 0o444:
+            raise Failure("the read-only %s was replaced or made writable (mode %o)" % (name, mode))
+    leftovers = [name for name in os.listdir(folder) if name.endswith(".tmp") and not os.path.islink(os.path.join(folder, name))]
+    if leftovers:
+        raise Failure("temporary files left: %r" % leftovers)
+
+
+def test_two_copies(run):
+    """Two copies of the game in one folder each enter a score: both entries stay."""
+    folder = game_folder(run)
+    # Both load the empty tables at their start; the one started last is on top.
+    second = start_game(run, folder, "Gribouk2.exe")
+    first = start_game(run, folder)
+    entries = []
+    for game, name in ((first, "Ann"), (second, "Bob")):
+        _, score = play_to_the_end(run, game)
+        enter_name(run, game, name)
+        entries.append((name, score))
+        window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
+        shown = texts(run, game, DIALOG_CLASS, SCORES_CAPTION, 1004, 1005, 1006, 1007)
+        click_control(run, game, DIALOG_CLASS, SCORES_CAPTION, 1)
+        wait_gone(run, game, DIALOG_CLASS, SCORES_CAPTION)
+        if game is first:
+            quit_game(run, game)
+    best = sorted(reversed(entries), key=lambda entry: -entry[1])  # equal scores: the later entry above
+    expected = [best[0][0], str(best[0][1]), best[1][0], str(best[1][1])]
+    if shown != expected:
+        raise Failure("the second copy shows %r, not %r" % (shown, expected))
+    stored = read_file(folder, "SCORES.sco")
+    if not stored.startswith(("%s %d %s %d " % (best[0] + best[1])).encode()):
+        raise Failure("SCORES.sco begins %r" % stored[:40])
+
+
 TESTS = {
     "board_click": test_board_click,
     "quit": test_quit,
     "whole_game": test_whole_game,
     "options": test_options,
+    "saves_destroy_nothing": test_saves_destroy_nothing,
+    "two_copies": test_two_copies,
 }
 
 

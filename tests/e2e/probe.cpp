@@ -8,6 +8,7 @@
 //   probe TOKEN item CLASS CAPTION ID     the control's rectangle on screen
 //   probe TOKEN checked CLASS CAPTION ID... the check state of each button
 //   probe TOKEN command CLASS CAPTION ID  post that WM_COMMAND to the window
+//   probe TOKEN focus CLASS CAPTION       the id of its control that has the keyboard focus
 //   probe - text X Y HEX...               show the texts in the score panel's font at X, Y
 //                                         on screen, print each one's size, stay until stdin closes
 //
@@ -227,6 +228,14 @@ int main(int argc, char** argv) {
   }
 
   HWND window = FindGameWindow(token, caption, className);
+  if (window && std::strcmp(command, "focus") == 0) {
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) || !IsChild(window, thread.hwndFocus))
+      return 1;
+    std::printf("%d\n", GetDlgCtrlID(thread.hwndFocus));
+    return 0;
+  }
   if (!window || idCount < 1) return 1;
 
   if (std::strcmp(command, "command") == 0)
