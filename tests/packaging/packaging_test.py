@@ -10,7 +10,6 @@ tools/wine-run.sh, which gives each a display of its own, with the environment:
 """
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -26,17 +25,21 @@ PROBE = os.environ.get("GRIBOUK_PROBE", "")
 WORK = os.environ.get("GRIBOUK_WORK_DIR", "")
 VERSION = "1.0"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Gribouk"
-def wait_for_exec(process, word, seconds=600):
-    """Until the process (which execs its successor) runs a command line holding word."""
+def wait_for_process(words, running, seconds=600):
+    """Until some process runs (or none runs) a command line holding every one of words."""
     for _ in range(seconds * 10):
-        if process.poll() is not None:
-            return False
-        try:
-            with open("/proc/%d/cmdline" % process.pid, "rb") as stream:
-                if word.encode() in stream.read():
-                    return True
-        except FileNotFoundError:
-            return False
+        found = False
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as stream:
+                    command_line = stream.read()
+                found = all(word.encode() in command_line for word in words)
+            except OSError:
+                continue
+            if found:
+                break
+        if found == running:
+            return True
         time.sleep(0.1)
     return False
 
@@ -182,53 +185,102 @@ class InstallerTest(unittest.TestCase):
 
 
 class LinuxLauncherTest(unittest.TestCase):
-    def test_installs_and_starts_the_game_keeping_its_files_in_the_data_folder(self):
-        root = fresh_folder(WORK, "linux")
-        env = dict(os.environ, PREFIX=os.path.join(root, "prefix"), XDG_DATA_HOME=os.path.join(root, "data"))
-        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-        installed = subprocess.run(["bash", os.path.join(source, "packaging", "install-linux.sh"), BUILD],
-                                   env=env, capture_output=True, timeout=120)
-        self.assertEqual(installed.returncode, 0, installed.stderr.decode())
-        prefix = env["PREFIX"]
+    SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    INSTALLED = sorted(["Gribouk.exe"] + ["Data/" + name for name in DATA_FILES])
+
+    def install_linux(self, env, *args):
+        script = os.path.join(self.SOURCE, "packaging", "install-linux.sh")
+        done = subprocess.run(["bash", script] + list(args), env=env, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+
+    def launch_from_menu(self, desktop, env, log):
+        """As a desktop does: gio reads the entry and runs its Exec line. Without our pipes,
+        which the game would hold open."""
+        with open(log, "wb") as out:
+            launched = subprocess.run(["gio", "launch", desktop], env=env, stdout=out, stderr=out, timeout=60)
+        with open(log, "rb") as out:
+            self.assertEqual(launched.returncode, 0, out.read().decode(errors="replace"))
+
+    def assert_valid_entry(self, desktop):
+        checked = subprocess.run(["desktop-file-validate", desktop], capture_output=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout.decode())
+
+    def test_menu_entry_runs_the_launcher_whatever_its_folder_is_called(self):
+        # The characters the menu entry rules reserve; % aside, since GLib runs no program with
+        # one in its path, however it is written.
+        for name in ["with space", 'dou"ble', "sin'gle", "dol$lar", "back\\slash", "back`tick",
+                     "a;b&c|d(e)#~*?<>"]:
+            with self.subTest(folder=name):
+                prefix = os.path.join(fresh_folder(WORK, "names"), name, ".local")
+                env = dict(os.environ, PREFIX=prefix, XDG_DATA_HOME=os.path.join(prefix, "share"))
+                self.install_linux(env, BUILD)
+                desktop = os.path.join(prefix, "share", "applications", "gribouk.desktop")
+                self.assert_valid_entry(desktop)
+                # In place of the launcher, one that writes down how it was called.
+                launcher = os.path.join(prefix, "bin", "gribouk")
+                called = launcher + ".called"
+                with open(launcher, "w") as stub:
+                    stub.write('#!/bin/sh\nprintf "%s|%s" "$0" "$#" >"$0.called"\n')
+                self.launch_from_menu(desktop, env, os.path.join(WORK, "names.log"))
+                for _ in range(100):
+                    if os.path.exists(called):
+                        break
+                    time.sleep(0.05)
+                with open(called) as stream:
+                    self.assertEqual(stream.read(), launcher + "|0")
+
+    def test_installed_in_a_home_with_a_space_started_from_the_menu_then_uninstalled(self):
+        home = os.path.join(fresh_folder(WORK, "linux"), "Mon dossier")
+        os.makedirs(home)
+        env = {name: value for name, value in os.environ.items() if name not in ("PREFIX", "XDG_DATA_HOME")}
+        env["HOME"] = home
+        self.install_linux(env, BUILD)
+        prefix = os.path.join(home, ".local")
         launcher = os.path.join(prefix, "bin", "gribouk")
         desktop = os.path.join(prefix, "share", "applications", "gribouk.desktop")
         icon = os.path.join(prefix, "share", "icons", "hicolor", "256x256", "apps", "gribouk.png")
+        lib = os.path.join(prefix, "lib", "gribouk")
         self.assertTrue(os.access(launcher, os.X_OK))
         with open(desktop, encoding="utf-8") as stream:
             entry = stream.read()
-        self.assertIn("\nExec=%s\n" % launcher, entry)
+        self.assertIn('\nExec="%s"\n' % launcher, entry)
         self.assertIn("\nIcon=gribouk\n", entry)
-        if shutil.which("desktop-file-validate"):
-            checked = subprocess.run(["desktop-file-validate", desktop], capture_output=True)
-            self.assertEqual(checked.returncode, 0, checked.stdout.decode())
+        self.assert_valid_entry(desktop)
         with open(icon, "rb") as stream:
             self.assertEqual(stream.read(8), b"\x89PNG\r\n\x1a\n")
-        self.assertEqual(files_under(os.path.join(prefix, "lib", "gribouk")),
-                         sorted(["Gribouk.exe"] + ["Data/" + name for name in DATA_FILES]))
+        self.assertEqual(files_under(lib), self.INSTALLED)
 
         display = Display()
-        data_folder = os.path.join(env["XDG_DATA_HOME"], "gribouk")
+        data_folder = os.path.join(home, ".local", "share", "gribouk")
         wine = Wine(os.path.join(data_folder, "wine"), display, PROBE)
         env["DISPLAY"] = display.name
-        env["HOME"] = wine.env["HOME"]
-        game = subprocess.Popen([launcher], env=env, cwd=WORK, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wine.env["HOME"] = home
+        game = (home, "Gribouk.exe")  # as the launcher starts it, from the folder of its own
         try:
+            self.launch_from_menu(desktop, env, os.path.join(WORK, "linux.log"))
             # The probe may use the prefix only once the launcher has made it and handed over to Wine.
-            self.assertTrue(wait_for_exec(game, "Gribouk.exe"), "the launcher did not start the game")
+            self.assertTrue(wait_for_process(game, True), "the launcher did not start the game")
             drive_game_to_write_its_files(self, wine)
             quit_game(self, wine)
-            game.wait(timeout=120)
+            self.assertTrue(wait_for_process(game, False), "the game did not end")
             wine.wait()
-            self.assertTrue(os.path.isfile(os.path.join(data_folder, "Reglages.cfg")))
-            self.assertTrue(os.path.isfile(os.path.join(data_folder, "SCORES.sco")))
-            self.assertEqual(files_under(os.path.join(prefix, "lib", "gribouk")),
-                             sorted(["Gribouk.exe"] + ["Data/" + name for name in DATA_FILES]))
+            kept = {}
+            for name in ("Reglages.cfg", "SCORES.sco"):
+                with open(os.path.join(data_folder, name), "rb") as stream:
+                    kept[name] = stream.read()
+            self.assertEqual(files_under(lib), self.INSTALLED)
         finally:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
             wine.stop()
             display.stop()
+
+        self.install_linux(env, "--uninstall")
+        for gone in (lib, launcher, desktop, icon):
+            self.assertFalse(os.path.exists(gone), gone)
+        # The launcher's Wine prefix goes; the player's files stay as they were.
+        self.assertEqual(files_under(data_folder), sorted(kept))
+        for name, content in kept.items():
+            with open(os.path.join(data_folder, name), "rb") as stream:
+                self.assertEqual(stream.read(), content)
 
 
 if __name__ == "__main__":
