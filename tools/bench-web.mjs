@@ -15,13 +15,15 @@
 // runs once the browser has done the frame's style, layout and paint.
 //
 // Clicks: whole games, their clicks taken from the native core replaying the page's deal
-// (tools and scores as in the browser tests). Each click is real mouse input through the
-// DevTools protocol. Measured in the page with performance.now(): the time inside every
+// (over stored scores that no game reaches, so that no name is asked). Each click is real
+// mouse input through the DevTools protocol. Measured in the page with performance.now(): the time inside every
 // input-event listener the page registered, plus the frame work, from the start of the
 // animation callback that paints the click to the end of that frame (the same posted message).
 // "Shown in the very next frame": the paint ran in the first animation frame after the click
 // and the board read off the canvas right after that frame is the core's board after the
-// click. Long tasks come from a Long Tasks observer.
+// click. Long tasks come from a Long Tasks observer. Last, the same frame measure around
+// animation callbacks that draw nothing, one canvas pixel, or the page's whole paint alone.
+// Chromium runs with the browser tests' --disable-gpu; GRIBOUK_BENCH_GPU=1 leaves it out.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { cpus, tmpdir } from "node:os";
@@ -268,9 +270,39 @@ async function PlayGames(browser, url) {
     }
   }
   const longTasks = (await page.evaluate(() => window.__bench.longTasks)).slice(longTasksBefore);
+  const baseline = await FrameBaseline(page);
   await context.close();
   rmSync(folder, { recursive: true, force: true });
-  return { seconds, games: games.length, samples, longTasks };
+  return { seconds, games: games.length, samples, longTasks, baseline };
+}
+
+// What the same frame measure gives for an animation callback that draws nothing, one that
+// changes one canvas pixel, and one that runs the page's whole paint with nothing else:
+// medians of 100 frames each, to tell the browser's share from the page's.
+function FrameBaseline(page) {
+  return page.evaluate(async () => {
+    const frame = (work) => new Promise((done) => requestAnimationFrame(() => {
+      const start = performance.now();
+      work();
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => done(performance.now() - start);
+      channel.port2.postMessage(0);
+    }));
+    const context = document.getElementById("board").getContext("2d");
+    const pixel = context.getImageData(0, 0, 1, 1);
+    const works = {
+      nothing: () => {},
+      onePixel: () => context.putImageData(pixel, 0, 0),
+      wholePaint: () => core._PaintWindow(),  // the page's script-level module
+    };
+    const medians = {};
+    for (const [name, work] of Object.entries(works)) {
+      const times = [];
+      for (let i = 0; i < 100; i++) times.push(await frame(work));
+      medians[name] = times.sort((a, b) => a - b)[50];
+    }
+    return medians;
+  });
 }
 
 // ---- The run -----------------------------------------------------------------------------
@@ -279,7 +311,7 @@ const counter = RequestCounter();
 const server = await startServer({ root: siteDir, brotli: true, onResponse: counter.record });
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--no-first-run"],
+  args: [...(process.env.GRIBOUK_BENCH_GPU ? [] : ["--disable-gpu"]), "--disable-background-networking", "--disable-component-update", "--no-first-run"],
 });
 
 await LoadOnce(browser, server.url, counter);  // compresses every file once; not counted
@@ -320,6 +352,8 @@ const lines = [
     [...frames].sort((a, b) => b.handler + b.frame - a.handler - a.frame).slice(0, 3)
       .map((s) => `${s.index + 1}: ${Ms(s.handler)} + ${Ms(s.frame)}`).join(", "),
   `  shown in the very next frame: ${shown} of ${play.samples.length}`,
+  `  frame work of an animation callback alone (medians): drawing nothing ${Ms(play.baseline.nothing)}, ` +
+    `one canvas pixel ${Ms(play.baseline.onePixel)}, the page's whole paint ${Ms(play.baseline.wholePaint)}`,
   `  tasks over 50 ms during the games: ${play.longTasks.length}` +
     (play.longTasks.length ? ` (${play.longTasks.map((t) => Ms(t.duration)).join(", ")})` : ""),
 ];
