@@ -46,4 +46,6 @@ void AnswerResetQuestion(bool yes) {
   ResetScores();
   StoreFiles();
   PageCloseDialog("dlg-scores");
+  // The closed dialog uncovers the window on Windows, whose paint shows the best score of 0.
+  RequestRepaint();
 }

@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  chooseMenu, clickBoard, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
+  chooseMenu, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
   recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
 } from "./support.mjs";
 
@@ -205,9 +205,8 @@ test("high scores: OK closes; R.A.Z., Esc and the close box ask, Non keeps every
   await page.locator("#message-yes").click();
   assert.equal(await isOpen(page, "dlg-scores"), false, "Oui closes the dialog");
   assert.equal(fileHex(await storedFile(page, "SCORES.sco")), reset.files["SCORES.sco"]);
-  await clickBoard(page, 0, 0);  // off the board: the next paint
   await nextFrames(page);
-  assert.equal((await panelTexts(page))[4].text, "0", "the panel's best score at the next paint");
+  assert.equal((await panelTexts(page))[4].text, "0", "the panel's best score, painted once the dialog has closed");
   await chooseMenu(page, "| Jeu |", "Meilleurs scores");
   assert.deepEqual(await fields(), { normal: reset.normalScores, crazy: reset.crazyScores });
   assert.deepEqual(errors, []);
