@@ -79,6 +79,15 @@ test("the menu bar, the dialogs' texts and the help and about boxes are the Wind
   ]));
   assert.deepEqual(shown, MenuOfScript());
 
+  // From the keyboard: F10 reaches the bar, the arrows move, Enter opens and chooses.
+  await page.keyboard.press("F10");
+  for (const key of ["ArrowRight", "ArrowRight", "Enter"]) await page.keyboard.press(key);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Aide ");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  assert.ok(await isOpen(page, "dlg-about"), "A Propos chosen from the keyboard");
+  await page.keyboard.press("Escape");
+
   for (const [id, name, command] of [
     ["dlg-options", "OptionsDialog", "Options"], ["dlg-scores", "ScoresDialog", "Meilleurs scores"],
   ]) {

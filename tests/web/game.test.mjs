@@ -94,3 +94,19 @@ test("undo takes back the last destruction only, and a game in Décalage fou pla
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("a name of more than 255 characters is kept to its first 255, accents in code page 1252", async () => {
+  const name = "Éloïse " + "x".repeat(300);
+  const steps = runOracle(oracleFolder(), Seconds, ["play", "name", hexOf(name)]).steps;
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  for (const step of steps.filter((s) => s.action.click)) await clickBoard(page, ...step.action.click);
+  await page.locator("#name-1007").fill(name);
+  await page.locator("#name-1").click();
+  await page.locator("#dlg-scores").waitFor({ state: "visible" });
+  const confirmed = steps.at(-1);
+  assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), confirmed.files["Reglages.cfg"]);
+  assert.equal(fileHex(await storedFile(page, "SCORES.sco")), confirmed.files["SCORES.sco"]);
+  assert.equal(await page.locator("#score-1004").inputValue(), name.slice(0, 255));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
