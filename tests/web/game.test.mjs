@@ -72,7 +72,7 @@ test("a whole game to its end, the name with a space, the scores file, a reload"
   await context.close();
 });
 
-test("undo takes back the last destruction only, and a game in Décalage fou plays on as the core's", async () => {
+test("undo takes back the last destruction only, and a game in Décalage fou plays on as the core's, at twice the size", async () => {
   // A stored Décalage fou game with the Boules set; scores no game reaches, so that none ends in a dialog.
   const files = { "Reglages.cfg": "1 1 0 ", "SCORES.sco": "Record 999999 ".repeat(10) };
   const whole = runOracle(oracleFolder(files), Seconds, ["play"]).steps.filter((step) => step.action.click);
@@ -82,9 +82,14 @@ test("undo takes back the last destruction only, and a game in Décalage fou pla
     "click", ...select2, "undo", "click", ...select2, "click", ...destroy2,
   ]).steps;
 
+  // On a large screen, where the canvas is shown at twice its size, pixels kept square.
   const { context, page, errors } = await openGame(browser, {
-    seconds: Seconds, storageState: storedFiles(files), setUp: recordPanelTexts,
+    seconds: Seconds, storageState: storedFiles(files), setUp: recordPanelTexts, viewport: { width: 1280, height: 1024 },
   });
+  const shown = await page.locator("#board").evaluate((canvas) => [canvas.clientWidth, canvas.clientHeight,
+    getComputedStyle(canvas).imageRendering]);
+  assert.deepEqual(shown.slice(0, 2), [710, 668]);
+  assert.ok(["pixelated", "crisp-edges"].includes(shown[2]), shown[2]);
   await expectStep(page, steps[0], "boules");
   for (const step of steps.slice(1)) {
     if (step.action === "undo") await chooseMenu(page, "| Annuler la derniere action |");
