@@ -1,12 +1,14 @@
-// "Exporter / Importer mes scores": imported files go through the game's own loader and
-// replace the stored one only on Oui; an exported file is the stored bytes.
+// The two files in the browser: imported files go through the game's own loader and replace
+// the stored one only on Oui, an exported file is the stored bytes; the files outlive the
+// browser, and a save the browser refuses keeps what was stored and is told once.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import { chromium } from "playwright-core";
 import { after, before, test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, hexOf, launchBrowser, nextFrames, openGame, oracleFolder, readBoard, runOracle, shownOf,
-  storedFile,
+  browserFlags, chooseMenu, clickBoard, findChromium, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
+  readBoard, runOracle, shownOf, siteUrl, storedFile, storedFiles, waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -100,4 +102,49 @@ test("a scores file of the Windows game imported, then both files exported as th
   for (const name of ["SCORES.sco", "Reglages.cfg"]) assert.equal(await Export(page, name), await storedFile(page, name), name);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("the files outlive the browser, and a refused save keeps what was stored and is told once", async () => {
+  const profile = oracleFolder();
+  const Start = async () => {
+    const context = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), args: browserFlags });
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(siteUrl);
+    await waitForBoard(page);
+    return { context, page };
+  };
+  let { context, page } = await Start();
+  await chooseMenu(page, "| Jeu |", "Options");
+  await page.locator("#opt-1004").check();
+  await page.locator("#opt-1").click();
+  await context.close();
+  ({ context, page } = await Start());
+  assert.equal(await storedFile(page, "Reglages.cfg"), "0 1 0 ");
+  assert.ok((await readBoard(page, "boules")).board.flat().every((value) => value !== null), "drawn with the balls");
+  await context.close();
+
+  // A browser that takes nothing more (quota, private mode).
+  const refused = await openGame(browser, {
+    storageState: storedFiles({ "Reglages.cfg": "0 1 0 " }),
+    setUp: (fresh) => fresh.addInitScript(() => {
+      Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+    }),
+  });
+  const notice = "Ce navigateur n'a pas pu enregistrer vos réglages ou vos scores\n" +
+    "(espace plein ou navigation privée).\nCe qu'il avait déjà enregistré est conservé.";
+  for (const [tiles, told] of [["opt-1005", true], ["opt-1004", false], ["opt-1005", false]]) {
+    await chooseMenu(refused.page, "| Jeu |", "Options");
+    await refused.page.locator("#" + tiles).check();
+    await refused.page.locator("#opt-1").click();
+    if (told) {
+      await refused.page.locator("#dlg-message").waitFor({ state: "visible" });
+      assert.equal(await refused.page.locator("#dlg-message-text").textContent(), notice);
+      await refused.page.locator("#message-ok").click();
+    } else {
+      assert.equal(await refused.page.locator("#dlg-message").evaluate((dialog) => dialog.open), false, "told once");
+    }
+    assert.equal(await storedFile(refused.page, "Reglages.cfg"), "0 1 0 ", "the stored file kept");
+  }
+  assert.deepEqual(refused.errors, []);
+  await refused.context.close();
 });

@@ -1,7 +1,7 @@
 // What the browser tests share: Debian's Chromium through Playwright's library, the page
 // served by the runner, the native oracle and the Data pictures.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import { chromium } from "playwright-core";
@@ -77,9 +77,13 @@ export function nativeDeal(seconds, folder) {
   return shownOf(runOracle(folder, seconds).steps[0]);
 }
 
-// A fresh folder for the oracle holding these files ({ name: bytes as a latin1 string }).
+// A fresh folder holding these files ({ name: bytes as a latin1 string }), for the oracle
+// or a browser profile; removed when the test file ends.
+const folders = [];
+process.on("exit", () => { for (const folder of folders) rmSync(folder, { recursive: true, force: true }); });
 export function oracleFolder(files = {}) {
   const folder = mkdtempSync(join(tmpdir(), "gribouk-oracle-"));
+  folders.push(folder);
   for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes, "latin1");
   return folder;
 }
