@@ -31,10 +31,11 @@ void OpenNameDialog() {
 }
 
 void AskPlayerName(PendingEntry entry) {
-  // Sixteen games ended under one open name dialog: the oldest waiting one gives way.
+  // Sixteen games ended under one open name dialog: the oldest is placed now, with the
+  // name as it stands, rather than lost.
   if (waitingCount == MostWaitingEntries) {
-    memmove(waitingEntries, waitingEntries + 1, sizeof waitingEntries[0] * (MostWaitingEntries - 1));
-    waitingCount--;
+    EnterHighScore(TakeFirstWaitingEntry(), false);
+    StoreFiles();
   }
   waitingEntries[waitingCount++] = entry;
   if (waitingCount == 1) OpenNameDialog();
@@ -43,13 +44,12 @@ void AskPlayerName(PendingEntry entry) {
 // OK, with the text of the field: the name cut to its first 255 characters, both forms
 // kept and saved, then the entry placed.
 extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName(const char* fieldText) {
-  if (waitingCount == 0) return;
   Utf8ToCp1252(fieldText, settings.playerName, NameSize);
   memcpy(settings.storedPlayerName, settings.playerName, NameSize);
   EncodeName(settings.storedPlayerName);
   PageCloseDialog("dlg-name");
   SaveSettings();
-  EnterHighScore(TakeFirstWaitingEntry(), true);
+  if (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), true);
   StoreFiles();
   if (waitingCount > 0) OpenNameDialog();
 }
@@ -58,8 +58,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName(const char* fieldText) {
 // as a dialog ended by the quit message, each entry is placed with the name as it stands,
 // and no high-scores dialog follows.
 void PlaceWaitingEntries() {
-  while (waitingCount > 0) {
-    EnterHighScore(TakeFirstWaitingEntry(), false);
-  }
+  if (waitingCount > 0) PageCloseDialog("dlg-name");
+  while (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), false);
   StoreFiles();
 }
