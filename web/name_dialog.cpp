@@ -41,12 +41,18 @@ void AskPlayerName(PendingEntry entry) {
   if (waitingCount == 1) OpenNameDialog();
 }
 
-// OK, with the text of the field: the name cut to its first 255 characters, both forms
-// kept and saved, then the entry placed.
-extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName(const char* fieldText) {
+// Both forms of the name from the field, cut to its first 255 characters.
+static void TakeNameFromField() {
+  static char fieldText[NameSize * 4];  // a character of code page 1252 is at most 3 bytes of UTF-8
+  PageGetField("name-1007", fieldText, sizeof fieldText);
   Utf8ToCp1252(fieldText, settings.playerName, NameSize);
   memcpy(settings.storedPlayerName, settings.playerName, NameSize);
   EncodeName(settings.storedPlayerName);
+}
+
+// OK: the name taken and saved, then the entry placed.
+extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName() {
+  TakeNameFromField();
   PageCloseDialog("dlg-name");
   SaveSettings();
   if (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), true);
@@ -55,10 +61,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName(const char* fieldText) {
 }
 
 // The program ends with names still asked for (the page's "Quitter", or the page closed):
-// as a dialog ended by the quit message, each entry is placed with the name as it stands,
-// and no high-scores dialog follows.
+// as a dialog ended by the quit message, each entry is placed with the name the field
+// shows, unsaved in the settings, and no high-scores dialog follows.
 void PlaceWaitingEntries() {
-  if (waitingCount > 0) PageCloseDialog("dlg-name");
+  if (waitingCount > 0) {
+    TakeNameFromField();
+    PageCloseDialog("dlg-name");
+  }
   while (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), false);
   StoreFiles();
 }

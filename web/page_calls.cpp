@@ -15,6 +15,9 @@ EM_JS(void, PagePlaySound, (const char* path), { Module.page.playSound(UTF8ToStr
 EM_JS(void, PageSetField, (const char* id, const char* text), {
   Module.page.setField(UTF8ToString(id), UTF8ToString(text));
 });
+EM_JS(void, PageGetField, (const char* id, char* out, int outSize), {
+  stringToUTF8(Module.page.getField(UTF8ToString(id)), out, outSize);
+});
 EM_JS(void, PageSetChecked, (const char* id, int checked), { Module.page.setChecked(UTF8ToString(id), checked); });
 EM_JS(void, PageOpenDialog, (const char* id), { Module.page.openDialog(UTF8ToString(id)); });
 EM_JS(void, PageCloseDialog, (const char* id), { Module.page.closeDialog(UTF8ToString(id)); });

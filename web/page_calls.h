@@ -17,6 +17,8 @@ void PageDrawText(const char* text, int x, int y);
 void PagePlaySound(const char* path);
 
 void PageSetField(const char* id, const char* text);
+// The field's text as UTF-8, cut at a whole character to fit outSize bytes with the terminator.
+void PageGetField(const char* id, char* out, int outSize);
 void PageSetChecked(const char* id, int checked);
 void PageOpenDialog(const char* id);
 void PageCloseDialog(const char* id);

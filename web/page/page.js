@@ -92,6 +92,7 @@ const page = {
   },
   playSound(path) { PlaySound(path); },
   setField(id, text) { document.getElementById(id).value = text; },
+  getField(id) { return document.getElementById(id).value; },
   setChecked(id, checked) { document.getElementById(id).checked = checked !== 0; },
   openDialog(id) { OpenDialog(document.getElementById(id)); },
   closeDialog(id) { document.getElementById(id).close(); },
@@ -279,7 +280,7 @@ const dialogActions = {
     cancel() { core._AskResetScores(); },
   },
   "dlg-name": {
-    ok() { CallWithText(core._ConfirmName, document.getElementById("name-1007").value); },
+    ok() { core._ConfirmName(); },
     cancel() {},  // only OK ends this dialog
   },
   "dlg-help": CloseOnAnyAction("dlg-help"),
@@ -300,14 +301,6 @@ function CloseOnAnyAction(id) {
 }
 
 function Checked(id) { return document.getElementById(id).checked ? 1 : 0; }
-
-function CallWithText(call, text) {
-  const size = core.lengthBytesUTF8(text) + 1;
-  const pointer = core._malloc(size);
-  core.stringToUTF8(text, pointer, size);
-  call(pointer);
-  core._free(pointer);
-}
 
 function RunDialogAction(dialog, action) {
   const actions = dialogActions[dialog.id];
