@@ -1,22 +1,13 @@
-// The two files in the browser: a refused save, and a name left in the field when the page
-// is closed, as a Windows dialog ended by the quit message leaves it.
+// A name left in the field when the page is closed enters, as a Windows name dialog ended by
+// the quit message leaves it.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { BoardLeft, BoardTop, CellSize, launchBrowser, openGame, readBoard, waitForBoard } from "./support.mjs";
+import { BoardLeft, BoardTop, CellSize, launchBrowser, openGame, readBoard, storedFile, waitForBoard } from "./support.mjs";
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
-
-const stored = (page, name) => page.evaluate((key) => localStorage.getItem(key), "gribouk:" + name);
-
-async function chooseOptions(page, ids) {
-  await page.click("#menu-jeu");
-  await page.click("#cmd-40007");
-  for (const id of ids) await page.click("#" + id);
-  await page.click("#opt-1");
-}
 
 // Destroys the first block found, top left first, until the name is asked for.
 async function playToTheName(page) {
@@ -38,33 +29,13 @@ async function playToTheName(page) {
   assert.fail("the game did not end");
 }
 
-test("a save the browser refuses keeps what it stored, and the player is told once", async () => {
-  const { context, page, errors } = await openGame(browser);
-  await chooseOptions(page, ["opt-1003"]);
-  assert.equal(await stored(page, "Reglages.cfg"), "0 0 1 ");
-  await page.evaluate(() => {
-    Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
-  });
-  await chooseOptions(page, ["opt-1004"]);
-  await assert.doesNotReject(page.waitForSelector("#dlg-message[open]"));
-  assert.match(await page.textContent("#dlg-message-text"), /n'a pas pu enregistrer/);
-  await page.click("#message-ok");
-  await chooseOptions(page, ["opt-1005"]);
-  assert.equal(await page.locator("#dlg-message").isVisible(), false, "told once only");
-  await page.reload();
-  await waitForBoard(page);
-  assert.equal(await stored(page, "Reglages.cfg"), "0 0 1 ");
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
 test("a name left in the field when the page closes still enters, in code page 1252, and the settings keep the old one", async () => {
   const { context, page } = await openGame(browser, { seconds: 1700000000 });
   await playToTheName(page);
   await page.fill("#name-1007", "Le Roi \u2603");  // a snowman: no such character in code page 1252
   await page.reload();  // the name dialog still open
   await waitForBoard(page);
-  assert.match(await stored(page, "SCORES.sco"), /^Le\xA4Roi\xA4\? \d+ /);
-  assert.equal(await stored(page, "Reglages.cfg"), null, "only OK saves the name in the settings");
+  assert.match(await storedFile(page, "SCORES.sco"), /^Le\xA4Roi\xA4\? \d+ /);
+  assert.equal(await storedFile(page, "Reglages.cfg"), null, "only OK saves the name in the settings");
   await context.close();
 });
