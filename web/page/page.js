@@ -39,6 +39,11 @@ function LoadPictures() {
   return sheet.decode().then(() => { sheetLoaded = true; }, () => {});  // missing: nothing is drawn
 }
 
+// What each cell of the canvas shows now, by x * 1024 + y: the same tile again at the same
+// place is not drawn again, as the canvas shows it all the same, so that a frame redraws
+// only the cells that changed. The background, drawn over all, empties it.
+const onCanvas = new Map();
+
 function DrawFromSheet(place, x, y) {
   if (sheetLoaded && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
 }
@@ -73,15 +78,25 @@ const page = {
   eraseWindow() {
     context.fillStyle = "#fff";
     context.fillRect(0, 0, BoardWidth, BoardHeight);
+    onCanvas.clear();
   },
-  drawPicture(path, x, y) { DrawFromSheet(sheetPlaces.get(path), x, y); },
+  drawPicture(path, x, y) {
+    DrawFromSheet(sheetPlaces.get(path), x, y);
+    onCanvas.clear();  // only the background is drawn this way, over everything
+  },
   useTileFolder(folder) {
     if (folder === tileFolder) return;
     tileFolder = folder;
     tiles = [];
     for (const value of TileValues) tiles[value] = sheetPlaces.get(folder + value + ".png");
   },
-  drawTile(value, x, y) { DrawFromSheet(tiles[value], x, y); },
+  drawTile(value, x, y) {
+    const place = tiles[value];
+    const at = x * 1024 + y;
+    if (!sheetLoaded || onCanvas.get(at) === place) return;
+    DrawFromSheet(place, x, y);
+    onCanvas.set(at, place);
+  },
   drawText(text, x, y) {
     context.font = panelFont;
     const width = context.measureText(text).width;
