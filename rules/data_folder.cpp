@@ -17,3 +17,9 @@ bool JoinPath(char* out, size_t outSize, const char* folder, const char* fileNam
   memcpy(out + folderLength, fileName, nameLength + 1);
   return true;
 }
+
+bool DataFilePath(char* out, size_t outSize, const char* folder, const char* fileName) {
+  if (folder[0] != '\0') return JoinPath(out, outSize, folder, fileName);
+  if (outSize > 0) out[0] = '\0';
+  return false;
+}

@@ -14,3 +14,7 @@ extern char tileDir[PathSize];
 // out = folder + fileName, copied as plain text. When the result would not fit in
 // outSize bytes (terminator included), out becomes empty and the result is false.
 bool JoinPath(char* out, size_t outSize, const char* folder, const char* fileName);
+
+// JoinPath for a file of the data or tile folder: an empty folder is none known (not the
+// current directory), which gives no path either.
+bool DataFilePath(char* out, size_t outSize, const char* folder, const char* fileName);

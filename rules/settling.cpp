@@ -14,9 +14,9 @@ static char popSoundPath[PathSize];
 static void PlayPopSound() {
   char fileName[24];
   snprintf(fileName, sizeof fileName, "Gribo%d.wav", static_cast<int>(game.popSoundIndex));
-  // A data folder too long for the path buffer only costs the sound.
-  bool fits = JoinPath(popSoundPath, sizeof popSoundPath, dataDir, fileName);
-  if (settings.soundOn != 0 && fits) PlaySoundAsync(popSoundPath);
+  // No data folder known, or one too long for the path buffer, only costs the sound.
+  bool known = DataFilePath(popSoundPath, sizeof popSoundPath, dataDir, fileName);
+  if (settings.soundOn != 0 && known) PlaySoundAsync(popSoundPath);
   game.popSoundIndex++;
   if (game.popSoundIndex == 3) game.popSoundIndex = 1;
 }

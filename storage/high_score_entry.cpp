@@ -18,8 +18,8 @@ static int FindRank(const HighScoreTable& table, int32_t score) {
 
 static void PlayFanfare() {
   static char path[PathSize];
-  // A data folder too long for the path buffer only costs the sound.
-  if (JoinPath(path, sizeof path, dataDir, "tada.wav")) PlaySoundAsync(path);
+  // No data folder known, or one too long for the path buffer, only costs the sound.
+  if (DataFilePath(path, sizeof path, dataDir, "tada.wav")) PlaySoundAsync(path);
 }
 
 // Makes room at the score's rank in the table as it stands now and stores the entry there.

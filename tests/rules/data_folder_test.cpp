@@ -44,3 +44,13 @@ TEST(JoinPath, ZeroSizedBufferIsLeftAlone) {
   EXPECT_FALSE(JoinPath(out, 0, "a", "b"));
   EXPECT_EQ('#', out[0]);
 }
+
+TEST(DataFilePath, NoFolderKnownGivesNoPath) {
+  char out[16] = "#";
+  EXPECT_FALSE(DataFilePath(out, sizeof out, "", "tada.wav"));
+  EXPECT_STREQ("", out);
+  EXPECT_TRUE(DataFilePath(out, sizeof out, "C:\\Data\\", "0.bmp"));
+  EXPECT_STREQ("C:\\Data\\0.bmp", out);
+  EXPECT_FALSE(DataFilePath(out, sizeof out, "C:\\Data\\", "tada.wav"));  // 17 bytes
+  EXPECT_STREQ("", out);
+}

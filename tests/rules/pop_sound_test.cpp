@@ -51,9 +51,9 @@ TEST_F(PopSound, AlternatesOverAllDestructionsHeardOrNot) {
   }
 }
 
-TEST_F(PopSound, PathThatWouldNotFitSkipsTheSound) {
+TEST_F(PopSound, NoFolderOrAPathThatWouldNotFitSkipsTheSound) {
   // "Gribo1.wav" is 10 characters: a folder of PathSize - 11 bytes just fits the buffer.
-  for (size_t folderLength : {300u, PathSize - 11u, PathSize - 10u, PathSize - 1u}) {
+  for (size_t folderLength : {0u, 300u, PathSize - 11u, PathSize - 10u, PathSize - 1u}) {
     ResetPlatformRecorder();
     game.popSoundIndex = 1;
     game.score = 0;
@@ -62,7 +62,8 @@ TEST_F(PopSound, PathThatWouldNotFitSkipsTheSound) {
     PlaceFourPairs();
     DestroyPair(0);
     const std::vector<std::string> sounds = RecordedSounds();
-    if (folderLength + 10 < static_cast<size_t>(PathSize)) {
+    // No folder known is no sound either, not one from the current directory.
+    if (folderLength > 0 && folderLength + 10 < static_cast<size_t>(PathSize)) {
       ASSERT_EQ(1u, sounds.size()) << folderLength;
       EXPECT_EQ(std::string(dataDir) + "Gribo1.wav", sounds[0]);
     } else {

@@ -86,6 +86,15 @@ TEST_F(ScoreEntry, FanfarePlaysWithTheSoundOff) {
   EXPECT_EQ(WholeEntry, CallNames());
 }
 
+// No data folder known means no fanfare, not one from the current directory; the rest follows.
+TEST_F(ScoreEntry, NoFanfareWithoutADataFolder) {
+  dataDir[0] = '\0';
+  game.score = 600;
+  CheckHighScore();
+  EXPECT_TRUE(RecordedSounds().empty());
+  EXPECT_EQ((std::vector<std::string>{"name dialog", "scores dialog"}), CallNames());
+}
+
 TEST_F(ScoreEntry, OnlyTheTableOfTheGamesModeChanges) {
   for (GameMode mode : {Normal, CrazyShift}) {
     SCOPED_TRACE(static_cast<int>(mode));
