@@ -1,18 +1,14 @@
 // The Windows side of what the game rules and the high-score entry ask of the platform.
 #include <windows.h>
-#include <mmsystem.h>
 
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
 #include "rules/platform.h"
 #include "shell/shell.h"
-#include "shell/wide_path.h"
+#include "shell/sound.h"
 #include "storage/high_score_entry.h"
 
-void PlaySoundAsync(const char* path) {
-  static wchar_t widePath[WidePathSize];
-  if (WidenPath(path, widePath, WidePathSize)) sndPlaySoundW(widePath, SND_ASYNC);
-}
+void PlaySoundAsync(const char* path) { PlaySoundFile(path); }
 
 // No owner window: the main window stays playable while a dialog is open.
 bool RunNameDialog() {
