@@ -10,11 +10,13 @@ game keeps its settings and scores in its current directory. The board is read o
 screen by matching each cell with the tile pictures of the Data folder.
 """
 
+import ctypes
 import dataclasses
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -76,6 +78,7 @@ class Game:
     process: subprocess.Popen
     xwindow: str
     client: tuple  # left, top, width, height on screen
+    home: str  # its current directory, where it keeps its files
 
 
 @dataclasses.dataclass
@@ -156,30 +159,42 @@ def grab(run):
     return run.last_shot
 
 
+def read_picture(path, width, height):
+    """The pixels of a 24-bit, bottom-up BMP file of that size, as a Shot."""
+    with open(path, "rb") as bmp:
+        data = bmp.read()
+    offset = int.from_bytes(data[10:14], "little")
+    size = (int.from_bytes(data[18:22], "little"), int.from_bytes(data[22:26], "little"))
+    if size != (width, height) or int.from_bytes(data[28:30], "little") != 24:
+        raise Failure("%s is not a %d by %d picture of 24 bits" % (path, width, height))
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(height):
+        row = data[offset + (height - 1 - y) * stride:][:width * 3]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::3], row[1::3], row[0::3]
+        rows.append(bytes(rgb))
+    return Shot(width, height, b"".join(rows))
+
+
 def load_tiles(data_dir):
-    """For each tile set, the pixels of its nine pictures (24-bit, bottom-up BMP files)."""
+    """For each tile set, the pixels of its nine pictures."""
     tiles = {}
     for folder in ("formes", "boules"):
         by_pixels = {}
         for value in TILE_VALUES:
-            with open(os.path.join(data_dir, folder, "%d.bmp" % value), "rb") as bmp:
-                data = bmp.read()
-            offset = int.from_bytes(data[10:14], "little")
-            width = int.from_bytes(data[18:22], "little")
-            height = int.from_bytes(data[22:26], "little")
-            bits = int.from_bytes(data[28:30], "little")
-            if (width, height, bits) != (CELL, CELL, 24):
-                raise Failure("tile %s/%d.bmp is not a 20 by 20 picture of 24 bits" % (folder, value))
-            stride = (width * 3 + 3) // 4 * 4
-            rows = []
-            for y in range(height):
-                row = data[offset + (height - 1 - y) * stride:][:width * 3]
-                rgb = bytearray(width * 3)
-                rgb[0::3], rgb[1::3], rgb[2::3] = row[2::3], row[1::3], row[0::3]
-                rows.append(bytes(rgb))
-            by_pixels[b"".join(rows)] = value
+            picture = read_picture(os.path.join(data_dir, folder, "%d.bmp" % value), CELL, CELL)
+            by_pixels[picture.rgb] = value
         tiles[folder] = by_pixels
     return tiles
+
+
+def wait_for_background(run, game):
+    """Waits until the band above the board shows the background picture of the game's Data."""
+    picture = read_picture(os.path.join(game.folder, "Data", "fond.bmp"), 355, 334)
+    band = picture.block(0, 0, 352, BOARD_TOP)
+    left, top = game.client[0], game.client[1]
+    wait_for(run, "the background picture", lambda: grab(run).block(left, top, 352, BOARD_TOP) == band)
 
 
 def read_board(run, game, tile_set, shot=None):
@@ -297,22 +312,24 @@ def panel(score=0, selection=0, crazy=False, best=0):
 
 # --- The game's windows ----------------------------------------------------------------
 
-def game_folder(run):
-    """A fresh folder holding Gribouk.exe and its Data folder."""
-    folder = tempfile.mkdtemp(prefix="game-", dir=run.work)
+def game_folder(run, under=None):
+    """A fresh folder holding Gribouk.exe and its Data folder, in the run's scratch folder
+    or under another."""
+    folder = tempfile.mkdtemp(prefix="game-", dir=under or run.work)
     shutil.copy2(os.path.join(run.build, "Gribouk.exe"), folder)
     shutil.copytree(os.path.join(run.build, "Data"), os.path.join(folder, "Data"))
     return folder
 
 
-def start_game(run, folder=None, exe="Gribouk.exe"):
-    """The game in a fresh folder (or again in `folder`). Under another executable name,
-    a second copy can run from the same folder."""
+def start_game(run, folder=None, exe="Gribouk.exe", home=None):
+    """The game in a fresh folder (or again in `folder`), started there or in `home`. Under
+    another executable name, a second copy can run from the same folder."""
     if folder is None:
         folder = game_folder(run)
     if not os.path.exists(os.path.join(folder, exe)):
         shutil.copy2(os.path.join(folder, "Gribouk.exe"), os.path.join(folder, exe))
-    process = subprocess.Popen(["wine", os.path.join(folder, exe)], cwd=folder, env=run.env,
+    home = home or folder
+    process = subprocess.Popen(["wine", os.path.join(folder, exe)], cwd=home, env=run.env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     run.processes.append(process)
     token = os.path.basename(folder) + "\\" + exe
@@ -325,7 +342,7 @@ def start_game(run, folder=None, exe="Gribouk.exe"):
     if code != 0:
         raise Failure("the probe does not find the main window")
     numbers = [int(v) for v in out.split()]
-    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]))
+    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home)
     if game.client[2:] != (352, 334):
         raise Failure("client area %r, not the 352 by 334 of a 360 by 380 window" % (game.client[2:],))
     return game
@@ -523,22 +540,22 @@ def test_quit(run):
         raise Failure("files left after quitting: %r" % left)
 
 
-def play_to_the_end(run, game):
+def play_to_the_end(run, game, tile_set="formes"):
     """Clicks blocks until none is left; returns the final board and the score."""
-    board, _ = wait_for_board(run, game, "formes")
+    board, _ = wait_for_board(run, game, tile_set)
     score = 0
     while True:
         cell, cells = pick_block(board)
         if not cells:
             return board, score
         click_cell(run, game, *cell)
-        wait_for_board(run, game, "formes", shown_with(board, cells), what="the block highlighted")
+        wait_for_board(run, game, tile_set, shown_with(board, cells), what="the block highlighted")
         click_cell(run, game, *cell)
         board = fall(board, cells)
         score += len(cells) * (len(cells) - 1)
         if not has_pair(board):
             return board, score  # the game-end dialogs come before the repaint
-        wait_for_board(run, game, "formes", board, what="the cells fallen")
+        wait_for_board(run, game, tile_set, board, what="the cells fallen")
 
 
 def enter_name(run, game, name):
@@ -554,6 +571,25 @@ def enter_name(run, game, name):
     wait_gone(run, game, DIALOG_CLASS, NAME_CAPTION)
 
 
+def expect_le_roi_entered(run, game, score, settings):
+    """After "Le Roi" was entered with that score: the high-scores dialog shows the entry
+    with its space, the files hold it in stored form, Reglages.cfg after the three tokens
+    `settings`; then closes the dialog."""
+    window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
+    normal_best = texts(run, game, DIALOG_CLASS, SCORES_CAPTION, 1004, 1005)
+    if normal_best != ["Le Roi", str(score)]:
+        raise Failure("the high-scores dialog shows %r, not Le Roi with %d" % (normal_best, score))
+    with open(os.path.join(game.home, "SCORES.sco"), "rb") as scores:
+        stored = scores.read()
+    if not stored.startswith(b"Le\xa4Roi %d " % score):
+        raise Failure("SCORES.sco begins %r" % stored[:40])
+    with open(os.path.join(game.home, "Reglages.cfg"), "rb") as cfg:
+        if cfg.read() != settings + b"Le\xa4Roi":
+            raise Failure("Reglages.cfg does not hold the name")
+    click_control(run, game, DIALOG_CLASS, SCORES_CAPTION, 1)
+    wait_gone(run, game, DIALOG_CLASS, SCORES_CAPTION)
+
+
 def test_whole_game(run):
     game = start_game(run)
     board, score = play_to_the_end(run, game)
@@ -561,20 +597,7 @@ def test_whole_game(run):
     # The name dialog: the field is empty, as no name was ever entered.
     enter_name(run, game, "Le Roi")
 
-    # The high-scores dialog shows the new entry with its space.
-    window_rect(run, game, DIALOG_CLASS, SCORES_CAPTION)
-    normal_best = texts(run, game, DIALOG_CLASS, SCORES_CAPTION, 1004, 1005)
-    if normal_best != ["Le Roi", str(score)]:
-        raise Failure("the high-scores dialog shows %r, not Le Roi with %d" % (normal_best, score))
-    with open(os.path.join(game.folder, "SCORES.sco"), "rb") as scores:
-        stored = scores.read()
-    if not stored.startswith(b"Le\xa4Roi %d " % score):
-        raise Failure("SCORES.sco begins %r" % stored[:40])
-    with open(os.path.join(game.folder, "Reglages.cfg"), "rb") as cfg:
-        if cfg.read() != b"0 0 0 Le\xa4Roi":
-            raise Failure("Reglages.cfg does not hold the name")
-    click_control(run, game, DIALOG_CLASS, SCORES_CAPTION, 1)
-    wait_gone(run, game, DIALOG_CLASS, SCORES_CAPTION)
+    expect_le_roi_entered(run, game, score, b"0 0 0 ")
 
     # The board as the last move left it, and the panel with the new best score.
     wait_for_board(run, game, "formes", board, [0] * SIZE, what="the final board")
@@ -639,10 +662,15 @@ def read_file(folder, name):
         return stream.read()
 
 
-def confirm_options(run, game):
-    """Opens Options and confirms them unchanged, which saves the settings."""
+def confirm_options(run, game, *buttons):
+    """Opens Options, clicks these buttons and confirms, which saves the settings."""
     choose_game_menu(run, game, MENU_OPTIONS)
     window_rect(run, game, DIALOG_CLASS, OPTIONS_CAPTION)
+    for button in buttons:
+        click_control(run, game, DIALOG_CLASS, OPTIONS_CAPTION, button)
+    if buttons:
+        wait_for(run, "the choices checked",
+                 lambda: checked(run, game, OPTIONS_CAPTION, *buttons) == [1] * len(buttons))
     click_control(run, game, DIALOG_CLASS, OPTIONS_CAPTION, 1)
     wait_gone(run, game, DIALOG_CLASS, OPTIONS_CAPTION)
 
@@ -756,6 +784,85 @@ def test_two_copies(run):
         raise Failure("SCORES.sco begins %r" % stored[:40])
 
 
+class ReadWatch:
+    """The names of the files read in a folder from now on (inotify's read events), for
+    sounds, which show nowhere on the screen."""
+    IN_ACCESS = 0x1
+
+    def __init__(self, folder):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0 or libc.inotify_add_watch(self.fd, os.fsencode(folder), self.IN_ACCESS) < 0:
+            raise Failure("cannot watch the reads in %s" % folder)
+        self.read = set()
+
+    def names(self):
+        while True:
+            try:
+                events = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.read
+            at = 0
+            while at < len(events):
+                _, _, _, length = struct.unpack_from("iIII", events, at)
+                self.read.add(events[at + 16:at + 16 + length].rstrip(b"\0").decode())
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+
+def far_folder(run, names, length):
+    """The game's folder under names..., deep enough for an executable path (Z:\\...) of at
+    least `length` characters, and a fresh folder at the top for its current directory: the
+    system takes none of 260 characters or more. The game's own folder name is ASCII, for
+    the probe."""
+    home = tempfile.mkdtemp(prefix="far-", dir=run.work)
+    folder = os.path.join(home, *names)
+    while len("Z:" + folder + "/game-12345678/Gribouk.exe") < length:
+        folder = os.path.join(folder, "d" * 50)
+    os.makedirs(folder)
+    return game_folder(run, folder), home
+
+
+def test_far_folders(run):
+    # A player's folder named in Cyrillic and Chinese: the game opens and draws every
+    # picture of the shapes, a block of each colour highlighted in turn.
+    folder, home = far_folder(run, ("Игрок", "玩家"), 0)
+    game = start_game(run, folder, home=home)
+    board, _ = wait_for_board(run, game, "formes")
+    wait_for_background(run, game)
+    for colour in range(1, 5):
+        cells = max((highlight(board, r, c) for r in range(SIZE) for c in range(SIZE) if board[r][c] == colour),
+                    key=len, default=set())
+        if not cells:
+            continue  # no block of that colour in this deal
+        click_cell(run, game, *min(cells))
+        wait_for_board(run, game, "formes", shown_with(board, cells), what="a block of colour %d highlighted" % colour)
+    quit_game(run, game)
+
+    # The same, more than 300 characters deep: a whole game in balls, heard and saved.
+    folder, home = far_folder(run, ("Игрок", "玩家"), 320)
+    reads = ReadWatch(os.path.join(folder, "Data"))
+    try:
+        game = start_game(run, folder, home=home)
+        wait_for_board(run, game, "formes")
+        wait_for_background(run, game)
+        confirm_options(run, game, 1003, 1004)  # the sound on, the balls
+        board, score = play_to_the_end(run, game, "boules")
+        enter_name(run, game, "Le Roi")
+        expect_le_roi_entered(run, game, score, b"0 1 1 ")
+        heard = reads.names() & {"Gribo1.wav", "Gribo2.wav", "tada.wav"}
+        if heard != {"Gribo1.wav", "Gribo2.wav", "tada.wav"}:
+            raise Failure("the sounds read from their files: only %r" % sorted(heard))
+    finally:
+        reads.close()
+    wait_for_board(run, game, "boules", board, [0] * SIZE, what="the final board")
+    confirm_options(run, game, 1005)  # the shapes
+    wait_for_board(run, game, "formes", board, [0] * SIZE, what="the final board in shapes")
+    quit_game(run, game)
+
+
 TESTS = {
     "board_click": test_board_click,
     "quit": test_quit,
@@ -763,6 +870,7 @@ TESTS = {
     "options": test_options,
     "saves_destroy_nothing": test_saves_destroy_nothing,
     "two_copies": test_two_copies,
+    "far_folders": test_far_folders,
 }
 
 
