@@ -536,7 +536,10 @@ function Start() {
     if (framePending) PaintFrame();
     (window.requestIdleCallback || setTimeout)(PrepareSounds);
   });
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+  // Each load asks whether the site has a new version: its worker then takes over and keeps
+  // the new files, which the next load shows.
+  if ("serviceWorker" in navigator)
+    navigator.serviceWorker.register("sw.js").then((registration) => { if (registration.active) registration.update(); }).catch(() => {});
 }
 
 Start();
