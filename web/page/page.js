@@ -25,18 +25,19 @@ let ready = false;
 // The background at 0, 0; the nine tiles of "formes" in a row at y 334, those of "boules" at
 // y 354, in the order of TileValues, 20 pixels apart.
 
-const sheet = new Image();
+let sheet = null;  // an ImageBitmap: decoded once, off the main thread
 const sheetPlaces = new Map();  // site path of a Data picture -> [x, y, width, height] in the sheet
 sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
 ["Data/formes/", "Data/boules/"].forEach((folder, row) =>
   TileValues.forEach((value, i) => sheetPlaces.set(folder + value + ".png", [20 * i, BoardHeight + 20 * row, 20, 20])));
-let sheetLoaded = false;
 let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 
 function LoadPictures() {
-  sheet.src = "Data/pictures.png";
-  return sheet.decode().then(() => { sheetLoaded = true; }, () => {});  // missing: nothing is drawn
+  return fetch("Data/pictures.png")
+    .then((response) => (response.ok ? response.blob() : Promise.reject()))
+    .then((blob) => createImageBitmap(blob))
+    .then((bitmap) => { sheet = bitmap; }, () => {});  // missing: nothing is drawn
 }
 
 // What each cell of the canvas shows now, by x * 1024 + y: the same tile again at the same
@@ -45,7 +46,7 @@ function LoadPictures() {
 const onCanvas = new Map();
 
 function DrawFromSheet(place, x, y) {
-  if (sheetLoaded && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
+  if (sheet && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
 }
 
 // ---- Panel font -----------------------------------------------------------------------
@@ -93,7 +94,7 @@ const page = {
   drawTile(value, x, y) {
     const place = tiles[value];
     const at = x * 1024 + y;
-    if (!sheetLoaded || onCanvas.get(at) === place) return;
+    if (!sheet || onCanvas.get(at) === place) return;
     DrawFromSheet(place, x, y);
     onCanvas.set(at, place);
   },
