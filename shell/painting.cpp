@@ -1,15 +1,14 @@
 // Painting: the background, the board and the next row from their picture files, then the panel.
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
+#include "shell/pictures.h"
 #include "shell/shell.h"
-#include "shell/wide_path.h"
 #include "storage/high_scores.h"
 
 unsigned char drawBackground = 1;
@@ -21,127 +20,60 @@ constexpr int BoardLeft = 5;
 constexpr int BoardTop = 55;
 constexpr int NextRowTop = 302;
 
-static uint32_t LittleEndian(const unsigned char* bytes, int size) {
-  uint32_t value = 0;
-  for (int i = size - 1; i >= 0; i--) value = value << 8 | bytes[i];
-  return value;
-}
-
-// The pictures as shipped are uncompressed 24-bit files of exactly the size they are drawn at.
-// Such a file is read straight into a bitmap, in half the time LoadImageW takes under Wine;
-// for any other file the result is null and LoadImageW, which decodes every format and
-// scales, does the work.
-static HBITMAP ReadPlainPicture(HANDLE file, int width, int height) {
-  unsigned char header[54];  // file header, then the 40-byte information header
-  DWORD got = 0;
-  if (!ReadFile(file, header, sizeof header, &got, nullptr) || got != sizeof header) return nullptr;
-  bool plain = header[0] == 'B' && header[1] == 'M' && LittleEndian(header + 14, 4) == 40 &&
-               LittleEndian(header + 18, 4) == static_cast<uint32_t>(width) &&
-               LittleEndian(header + 22, 4) == static_cast<uint32_t>(height) &&  // bottom-up
-               LittleEndian(header + 26, 2) == 1 && LittleEndian(header + 28, 2) == 24 &&
-               LittleEndian(header + 30, 4) == BI_RGB;
-  if (!plain) return nullptr;
+// The whole picture at left, top; its pixels go straight from memory into the window.
+static void DrawPicture(const Picture& picture, int left, int top) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = picture.height;  // bottom row first
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) return nullptr;
-  DWORD size = static_cast<DWORD>((width * 3 + 3) / 4 * 4 * height);
-  LONG offset = static_cast<LONG>(LittleEndian(header + 10, 4));
-  if (offset < 0 || SetFilePointer(file, offset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-      !ReadFile(file, bits, size, &got, nullptr) || got != size) {
-    DeleteObject(bitmap);  // cut short: LoadImageW decides what such a file gives
-    return nullptr;
+  SetDIBitsToDevice(windowDC, left, top, picture.width, picture.height, 0, 0, 0, picture.height,
+                    picture.pixels, &info, DIB_RGB_COLORS);
+}
+
+// The board's twelve rows, then the next row.
+constexpr int CellRows = BoardSize + 1;
+
+static int CellValue(int row, int column) {
+  return row < BoardSize ? game.shownBoard[row][column] : game.nextRow[column];
+}
+
+static int CellTop(int row) { return row < BoardSize ? BoardTop + CellSize * row : NextRowTop; }
+
+static void DrawCellsShowing(const Picture& picture, int value) {
+  for (int c = 0; c < BoardSize; c++)
+    for (int r = 0; r < CellRows; r++)
+      if (CellValue(r, c) == value) DrawPicture(picture, BoardLeft + CellSize * c, CellTop(r));
+}
+
+// Each picture in use is asked for once and drawn at every cell that shows it.
+static void DrawCells() {
+  int values[CellRows * BoardSize];
+  int count = 0;
+  for (int c = 0; c < BoardSize; c++)
+    for (int r = 0; r < CellRows; r++) {
+      int value = CellValue(r, c);
+      int i = 0;
+      while (i < count && values[i] != value) i++;
+      if (i == count) values[count++] = value;  // at most one entry per cell
+    }
+  for (int i = 0; i < count; i++) {
+    char fileName[24];
+    snprintf(fileName, sizeof fileName, "%d.bmp", values[i]);
+    const Picture* picture = GetPicture(tileDir, fileName, CellSize, CellSize);
+    if (picture != nullptr) DrawCellsShowing(*picture, values[i]);
   }
-  return bitmap;
-}
-
-static HBITMAP LoadPicture(const char* folder, const char* fileName, int width, int height) {
-  // An empty folder is none known (a path too long to hold), not the current directory.
-  if (folder[0] == '\0') return nullptr;
-  static char path[PathSize];
-  static wchar_t widePath[WidePathSize];
-  if (!JoinPath(path, sizeof path, folder, fileName) || !WidenPath(path, widePath, WidePathSize))
-    return nullptr;
-  HANDLE file = CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;  // missing or unreadable: not drawn
-  HBITMAP bitmap = ReadPlainPicture(file, width, height);
-  CloseHandle(file);
-  if (bitmap != nullptr) return bitmap;
-  return static_cast<HBITMAP>(
-      LoadImageW(nullptr, widePath, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
-}
-
-// The tile pictures of one paint, each read from its file once however many cells show it.
-// Selecting a picture into a device context costs far more than drawing it, so each is
-// selected once and drawn at all its cells. None outlives the paint.
-struct PaintTiles {
-  int values[BoardSize * BoardSize + BoardSize];
-  HBITMAP bitmaps[BoardSize * BoardSize + BoardSize];
-  int count;
-};
-
-static void LoadTile(PaintTiles* tiles, int value) {
-  for (int i = 0; i < tiles->count; i++)
-    if (tiles->values[i] == value) return;
-  char fileName[24];
-  snprintf(fileName, sizeof fileName, "%d.bmp", value);
-  // At most one entry per cell, so the table never fills.
-  tiles->values[tiles->count] = value;
-  tiles->bitmaps[tiles->count] = LoadPicture(tileDir, fileName, CellSize, CellSize);
-  tiles->count++;
-}
-
-static void LoadTilesShown(PaintTiles* tiles) {
-  tiles->count = 0;
-  for (int c = 0; c < BoardSize; c++)
-    for (int r = 0; r < BoardSize; r++) LoadTile(tiles, game.shownBoard[r][c]);
-  for (int i = 0; i < BoardSize; i++) LoadTile(tiles, game.nextRow[i]);
-}
-
-static void DrawCell(HDC pictureDC, int x, int y) {
-  BitBlt(windowDC, x, y, CellSize, CellSize, pictureDC, 0, 0, SRCCOPY);
-}
-
-// The picture selected in pictureDC, at every cell of the board and the next row that shows value.
-static void DrawCellsShowing(HDC pictureDC, int value) {
-  for (int c = 0; c < BoardSize; c++)
-    for (int r = 0; r < BoardSize; r++)
-      if (game.shownBoard[r][c] == value)
-        DrawCell(pictureDC, BoardLeft + CellSize * c, BoardTop + CellSize * r);
-  for (int i = 0; i < BoardSize; i++)
-    if (game.nextRow[i] == value) DrawCell(pictureDC, BoardLeft + CellSize * i, NextRowTop);
 }
 
 // A picture that could not be loaded is not drawn: what was there stays.
 void PaintBoard() {
-  HDC pictureDC = CreateCompatibleDC(windowDC);
-  HGDIOBJ firstBitmap = GetCurrentObject(pictureDC, OBJ_BITMAP);
   if (drawBackground) {
-    HBITMAP background = LoadPicture(dataDir, "fond.bmp", BackgroundWidth, BackgroundHeight);
-    if (background != nullptr) {
-      SelectObject(pictureDC, background);
-      BitBlt(windowDC, 0, 0, BackgroundWidth, BackgroundHeight, pictureDC, 0, 0, SRCCOPY);
-      SelectObject(pictureDC, firstBitmap);
-      DeleteObject(background);
-    }
+    const Picture* background = GetPicture(dataDir, "fond.bmp", BackgroundWidth, BackgroundHeight);
+    if (background != nullptr) DrawPicture(*background, 0, 0);
   }
-  PaintTiles tiles;
-  LoadTilesShown(&tiles);
-  for (int i = 0; i < tiles.count; i++) {
-    if (tiles.bitmaps[i] == nullptr) continue;
-    SelectObject(pictureDC, tiles.bitmaps[i]);
-    DrawCellsShowing(pictureDC, tiles.values[i]);
-  }
-  SelectObject(pictureDC, firstBitmap);
-  DeleteDC(pictureDC);
-  for (int i = 0; i < tiles.count; i++) DeleteObject(tiles.bitmaps[i]);
+  DrawCells();
 }
 
 static void DrawPanelText(HDC dc, int x, int y, const char* text) {

@@ -155,6 +155,65 @@ TEST_F(PaintingTest, PictureReplacedOnDiskShowsAtTheNextPaint) {
   ExpectSquare(shot, 5, 55, TileColour(0));
 }
 
+FILETIME LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes);
+  return attributes.ftLastWriteTime;
+}
+
+void SetLastWriteTime(const std::string& path, FILETIME time) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetFileTime(file, nullptr, nullptr, &time);
+  CloseHandle(file);
+}
+
+// A picture kept from one paint is not shown once its file changed, even when neither its
+// size nor its last-write time tells: copies keep the times of their source.
+TEST_F(PaintingTest, PictureChangedRightAfterAPaintShowsSoAtTheNextPaint) {
+  COLORREF newRed = RGB(120, 0, 60);
+  COLORREF before = RGB(90, 0, 90);
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, COLORREF colour);
+    bool drawn;  // else what lay under the cell stays
+  } cases[] = {
+      {"rewritten, the same size",
+       [](const std::string& path, COLORREF colour) { WriteBitmapFile(path, 20, 20, colour); }, true},
+      {"rewritten, the same size and last-write time",
+       [](const std::string& path, COLORREF colour) {
+         FILETIME written = LastWriteTime(path);
+         WriteBitmapFile(path, 20, 20, colour);
+         SetLastWriteTime(path, written);
+       },
+       true},
+      {"replaced by a file of the same size and last-write time",
+       [](const std::string& path, COLORREF colour) {
+         WriteBitmapFile(path + ".new", 20, 20, colour);
+         SetLastWriteTime(path + ".new", LastWriteTime(path));
+         MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+       },
+       true},
+      {"removed", [](const std::string& path, COLORREF) { DeleteFileA(path.c_str()); }, false},
+      {"emptied", [](const std::string& path, COLORREF) { WriteWholeFile(path, ""); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBitmapFile(TilePath(1), 20, 20, TileColour(1));
+    drawBackground = 0;
+    PaintNow(window);
+    ExpectSquare(CaptureClient(window), 5 + 20 * 1, 55, TileColour(1));
+
+    c.change(TilePath(1), newRed);
+    RECT cell = {25, 55, 45, 75};
+    HBRUSH brush = CreateSolidBrush(before);
+    FillRect(windowDC, &cell, brush);
+    DeleteObject(brush);
+    drawBackground = 0;
+    PaintNow(window);
+    ExpectSquare(CaptureClient(window), 5 + 20 * 1, 55, c.drawn ? newRed : before);
+  }
+}
+
 // Whichever way a picture is read, a cell shows what LoadImageA and DrawStateA make of its file.
 TEST_F(PaintingTest, CellShowsWhatLoadImageAndDrawStateMakeOfItsFile) {
   struct Case {
