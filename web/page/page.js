@@ -469,12 +469,26 @@ function WireMenus() {
     });
   });
   document.addEventListener("pointerdown", (event) => { if (!menubar.contains(event.target)) CloseMenus(); });
-  // F10 or Alt alone goes to the menu bar, as on Windows.
+  // While a pop-up is open, pointing at another entry opens that one, as a menu bar does.
+  entries.forEach((entry) => entry.addEventListener("pointerenter", () => {
+    const open = entries.some((other) => PopupOf(other) && !PopupOf(other).hidden);
+    if (open && PopupOf(entry) && PopupOf(entry).hidden) OpenMenu(entry, false);
+  }));
+  // F10, or Alt pressed and released alone, goes to the menu bar, as on Windows.
+  let altAlone = false;
   document.addEventListener("keydown", (event) => {
-    if (event.key === "F10" || (event.key === "Alt" && !event.repeat)) {
+    altAlone = event.key === "Alt" && !event.repeat;
+    if (event.key === "F10") {
       event.preventDefault();
       FocusEntry(0);
     }
+  });
+  document.addEventListener("keyup", (event) => {
+    if (event.key === "Alt" && altAlone) {
+      event.preventDefault();
+      FocusEntry(0);
+    }
+    altAlone = false;
   });
 }
 
