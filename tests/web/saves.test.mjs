@@ -1,5 +1,6 @@
-// A name left in the field when the page is closed enters, as a Windows name dialog ended by
-// the quit message leaves it.
+// The scores file as copies of the Windows game share it: a name left in the field when the
+// page is closed enters, as a name dialog ended by the quit message leaves it; and two tabs,
+// like two copies of the game in one folder, keep each other's entries.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -37,5 +38,27 @@ test("a name left in the field when the page closes still enters, in code page 1
   await waitForBoard(page);
   assert.match(await storedFile(page, "SCORES.sco"), /^Le\xA4Roi\xA4\? \d+ /);
   assert.equal(await storedFile(page, "Reglages.cfg"), null, "only OK saves the name in the settings");
+  await context.close();
+});
+
+test("an entry placed in one tab keeps the scores another tab saved while the name was asked for", async () => {
+  const { context, page } = await openGame(browser, { seconds: 1700000000 });
+  await playToTheName(page);
+  const other = await context.newPage();
+  await other.goto(page.url());
+  await waitForBoard(other);
+  const empty = "<...VIDE...> 0 ";
+  const imported = "Autre 900 " + empty.repeat(9);
+  await other.click("#open-transfer");
+  const [chooser] = await Promise.all([other.waitForEvent("filechooser"), other.click("#import-SCORES\\.sco")]);
+  await chooser.setFiles({ name: "SCORES.sco", mimeType: "application/octet-stream", buffer: Buffer.from(imported, "latin1") });
+  await other.click("#message-yes");
+  assert.equal(await storedFile(other, "SCORES.sco"), imported);
+
+  await page.fill("#name-1007", "Le Roi");
+  await page.click("#name-1");
+  const scores = await storedFile(page, "SCORES.sco");
+  assert.match(scores, /Autre 900 /);
+  assert.match(scores, /Le\xA4Roi \d+ /);
   await context.close();
 });

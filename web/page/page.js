@@ -203,6 +203,14 @@ function PutFilesInPlace(files) {
   for (const [name, bytes] of files) core.FS.writeFile("/" + name, bytes);
 }
 
+// Another tab of the game saved: its bytes become this one's file too, as two copies of the
+// Windows game share one folder, so that an entry placed here keeps the other's.
+function TakeFilesSavedElsewhere(event) {
+  if (!core || !event.key || !event.key.startsWith(StoragePrefix) || event.newValue === null) return;
+  const name = event.key.slice(StoragePrefix.length);
+  if (FileNames.includes(name)) core.FS.writeFile("/" + name, StoredToBytes(event.newValue));
+}
+
 function ReadGameFile(name) {
   try { return core.FS.readFile("/" + name); } catch (error) { return null; }
 }
@@ -541,6 +549,7 @@ function Start() {
   for (const button of document.querySelectorAll("[data-import]"))
     button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
   fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
+  window.addEventListener("storage", TakeFilesSavedElsewhere);
   window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
 
   loading.then(([module]) => {
