@@ -94,3 +94,7 @@ if [ "${1:-}" = "--command" ]; then
 else
   wine "$@"
 fi
+status=$?
+# Wine prints nothing of a crash: its code at least (the low byte of the exception code).
+[ "$status" -eq 0 ] || echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix" >&2
+exit "$status"
