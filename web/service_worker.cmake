@@ -1,15 +1,22 @@
-# cmake -DSITE_DIR=... -DTEMPLATE=.../sw.js.in -P service_worker.cmake
-# Writes SITE_DIR/sw.js: the template with the list of the site's files and a version
-# made from their digests, so that any change to any file makes a new service worker.
-file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
-list(REMOVE_ITEM files sw.js)
-# The page is kept once, as "./" (the worker answers every navigation with it).
+# cmake -DSITE_DIR=... -DFILES="a;b/c;..." -DTEMPLATE=.../sw.js.in -P service_worker.cmake
+# Writes SITE_DIR/sw.js: the template with the list of the site's files (FILES, relative to
+# SITE_DIR) and a version made from their digests, so that any change to any file makes a
+# new service worker. Whatever else an earlier build left in SITE_DIR is removed.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE present RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+foreach(name ${present})
+  if(NOT name IN_LIST FILES AND NOT name STREQUAL "sw.js")
+    file(REMOVE ${SITE_DIR}/${name})
+  endif()
+endforeach()
+set(files ${FILES})
 list(SORT files)
 set(digests "")
 set(SITE_FILES "")
 foreach(name ${files})
   file(SHA256 ${SITE_DIR}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
+  # The page is kept once, as "./" (the worker answers every navigation with it).
   if(NOT name STREQUAL "index.html")
     string(APPEND SITE_FILES "  \"./${name}\",\n")
   endif()

@@ -4,35 +4,24 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { BoardLeft, BoardTop, CellSize, launchBrowser, openGame, readBoard, storedFile, waitForBoard } from "./support.mjs";
+import { clickBoard, launchBrowser, openGame, oracleFolder, runOracle, storedFile, waitForBoard } from "./support.mjs";
+
+const Seconds = 1700000000;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
-// Destroys the first block found, top left first, until the name is asked for.
-async function playToTheName(page) {
-  const board = page.locator("#board");
-  for (let move = 0; move < 144; move++) {
-    if (await page.locator("#dlg-name").isVisible()) return;
-    const cells = (await readBoard(page)).board;
-    let target = null;
-    for (let r = 0; r < 12 && !target; r++)
-      for (let c = 0; c < 12 && !target; c++) {
-        const colour = cells[r][c];
-        if (colour && ((r < 11 && cells[r + 1][c] === colour) || (c < 11 && cells[r][c + 1] === colour))) target = [r, c];
-      }
-    assert.ok(target, "a block to destroy before the game's end");
-    const position = { x: BoardLeft + CellSize * target[1] + 10, y: BoardTop + CellSize * target[0] + 10 };
-    await board.click({ position });
-    await board.click({ position });
-  }
-  assert.fail("the game did not end");
+// The native core's whole game for that clock, clicked on the page until the name is asked for.
+async function playToTheName(page, seconds) {
+  const moves = runOracle(oracleFolder(), seconds, ["play"]).steps.filter((step) => step.action.click);
+  for (const step of moves) await clickBoard(page, ...step.action.click);
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
 }
 
 test("a name left in the field when the page closes still enters, in code page 1252, and the settings keep the old one", async () => {
-  const { context, page } = await openGame(browser, { seconds: 1700000000 });
-  await playToTheName(page);
+  const { context, page } = await openGame(browser, { seconds: Seconds });
+  await playToTheName(page, Seconds);
   await page.fill("#name-1007", "Le Roi \u2603");  // a snowman: no such character in code page 1252
   await page.reload();  // the name dialog still open
   await waitForBoard(page);
@@ -42,8 +31,8 @@ test("a name left in the field when the page closes still enters, in code page 1
 });
 
 test("an entry placed in one tab keeps the scores another tab saved while the name was asked for", async () => {
-  const { context, page } = await openGame(browser, { seconds: 1700000000 });
-  await playToTheName(page);
+  const { context, page } = await openGame(browser, { seconds: Seconds });
+  await playToTheName(page, Seconds);
   const other = await context.newPage();
   await other.goto(page.url());
   await waitForBoard(other);
