@@ -1,6 +1,7 @@
 // The scores file as copies of the Windows game share it: a name left in the field when the
 // page is closed enters, as a name dialog ended by the quit message leaves it; and two tabs,
-// like two copies of the game in one folder, keep each other's entries.
+// like two copies of the game in one folder, keep each other's entries; a file too large to be
+// one of the game's is not imported.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -49,5 +50,19 @@ test("an entry placed in one tab keeps the scores another tab saved while the na
   const scores = await storedFile(page, "SCORES.sco");
   assert.match(scores, /Autre 900 /);
   assert.match(scores, /Le\xA4Roi \d+ /);
+  await context.close();
+});
+
+test("a file to import larger than any of the game's is refused and the stored one kept", async () => {
+  const { context, page, errors } = await openGame(browser);
+  await page.click("#open-transfer");
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#import-SCORES\\.sco")]);
+  await chooser.setFiles({ name: "SCORES.sco", mimeType: "application/octet-stream", buffer: Buffer.alloc((1 << 20) + 1, 0x41) });
+  await page.locator("#dlg-message").waitFor({ state: "visible" });
+  assert.equal(await page.textContent("#dlg-message-text"), "Ce fichier est trop gros pour être un fichier du jeu.");
+  assert.equal(await page.locator("#message-yes").isVisible(), false, "nothing to confirm");
+  await page.click("#message-ok");
+  assert.equal(await storedFile(page, "SCORES.sco"), null);
+  assert.deepEqual(errors, []);
   await context.close();
 });
