@@ -4,10 +4,12 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "rules/data_folder.h"
+#include "shell/picture_file.h"
 #include "shell/wide_path.h"
 
 // In ntdll, which the headers do not declare: the attributes of a file, found by its path.
@@ -79,10 +81,9 @@ static bool ReadPlainPicture(HANDLE file, int width, int height, std::vector<uin
   return true;
 }
 
-// The pixels of the bitmap LoadImage makes of the file, as drawing it unchanged shows them.
-static bool DecodePicture(const wchar_t* path, int width, int height, std::vector<uint32_t>* pixels) {
-  HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageW(nullptr, path, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+// The pixels of a bitmap of width by height, as drawing it unchanged shows them; the bitmap
+// is deleted. False for none.
+static bool TakePixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pixels) {
   if (bitmap == nullptr) return false;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -104,8 +105,15 @@ static bool ReadPicture(const wchar_t* path, int width, int height, std::vector<
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;  // missing or unreadable: not drawn
   bool read = ReadPlainPicture(file, width, height, pixels);
+  // LoadImageW takes no path in the long form: such a file is decoded here.
+  bool longForm = wcsncmp(path, L"\\\\?\\", 4) == 0;
+  HBITMAP bitmap = !read && longForm ? DecodePictureFile(file, width, height) : nullptr;
   CloseHandle(file);
-  return read || DecodePicture(path, width, height, pixels);
+  if (read) return true;
+  if (!longForm)
+    bitmap = static_cast<HBITMAP>(
+        LoadImageW(nullptr, path, IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+  return TakePixels(bitmap, width, height, pixels);
 }
 
 struct KeptPicture {

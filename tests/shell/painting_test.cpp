@@ -78,6 +78,13 @@ void ExpectPanelText(const ClientPixels& shot, int x, int y, const char* text, C
   DeleteDC(memoryDC);
 }
 
+// Nested folders more than 300 characters long, from a backslash on.
+std::string DeepFolders() {
+  std::string deep;
+  while (deep.size() < 300) deep += "\\" + std::string(60, 'd');
+  return deep;
+}
+
 // A paint over a client area filled with one colour, and what it shows.
 ClientPixels PaintOver(HWND window, COLORREF before) {
   RECT client;
@@ -297,12 +304,9 @@ TEST_F(PaintingTest, WithoutPicturesTheTextsStillCome) {
 // A user folder named in Cyrillic or Chinese, and paths far past 260 characters: every
 // picture is read, as the paths reach the system in UTF-16.
 TEST_F(PaintingTest, PicturesFromAFolderOfAnyNameAndLength) {
-  std::string deep;
-  while (deep.size() < 300) deep += "\\" + std::string(60, 'd');
+  const std::string deep = DeepFolders();
   const std::string folders[] = {"Игрок\\玩家", deep, "Игрок" + deep + "\\玩家" + deep};
   COLORREF before = RGB(90, 0, 90);
-  for (int r = 0; r < BoardSize; r++)  // the pictures of the size they are drawn at
-    for (int c = 0; c < BoardSize; c++) game.shownBoard[r][c] = (r + c) % 5;
   for (const std::string& under : folders) {
     std::string data = folder->path() + "\\" + under + "\\Data";
     SCOPED_TRACE(testing::Message() << data.size() << " bytes: " << data.substr(0, 60));
@@ -320,8 +324,68 @@ TEST_F(PaintingTest, PicturesFromAFolderOfAnyNameAndLength) {
     snprintf(dataDir, sizeof dataDir, "%s\\", data.c_str());
     SetTileDir();
     ClientPixels shot = PaintOver(window, before);
-    ExpectBoardAndNextRow(shot);
+    ExpectBoardAndNextRow(shot);  // the highlight pictures are of another size, scaled
     EXPECT_EQ(shot.At(300, 10), BackgroundColour);
+  }
+}
+
+// At a path too long for LoadImageW, a picture of another size or row order is read here
+// and scaled; one cut short or claiming more than it holds is not drawn.
+TEST_F(PaintingTest, PictureOfAnyFormAtAPathPastMaxPath) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool topRowFirst;
+    size_t cutTo;       // 0: the whole file
+    size_t damagedAt;   // 0: no header field damaged
+    uint32_t damage;
+  } cases[] = {
+      {"7 by 9, scaled", 7, 9, false, 0, 0, 0},
+      {"40 by 40, scaled", 40, 40, false, 0, 0, 0},
+      {"top row first", 20, 20, true, 0, 0, 0},
+      {"pixels cut short", 20, 20, false, 54 + 600, 0, 0},
+      {"header only", 20, 20, false, 54, 0, 0},
+      {"header cut short", 20, 20, false, 30, 0, 0},
+      {"pixels past the end", 7, 9, false, 0, 10, 0x7FFFFFF0u},
+      {"width past the pixels", 7, 9, false, 0, 18, 100000},
+      {"height past the pixels", 7, 9, false, 0, 22, 0x80000000u},
+      {"256 colours, no table", 7, 9, false, 0, 28, 8},
+  };
+  const std::string deepTiles = folder->path() + DeepFolders() + "\\";
+  std::filesystem::create_directories(deepTiles);
+  snprintf(tileDir, sizeof tileDir, "%s", deepTiles.c_str());
+  game.shownBoard[0][0] = 1;
+  const std::string scratch = folder->path() + "\\scratch.bmp";
+  const COLORREF before = RGB(90, 0, 90);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePatternBitmapFile(scratch, c.width, c.height, c.topRowFirst);
+    std::string bytes = ReadWholeFile(scratch);
+    if (c.cutTo != 0) bytes.resize(c.cutTo);
+    for (int i = 0; c.damagedAt != 0 && i < 4; i++)
+      bytes[c.damagedAt + i] = static_cast<char>(c.damage >> (8 * i));
+    WriteWholeFile(scratch, bytes);
+    std::filesystem::remove(TilePath(1));
+    std::filesystem::copy_file(scratch, TilePath(1));
+    drawBackground = 0;
+    ClientPixels shot = PaintOver(window, before);
+    if (c.cutTo != 0 || c.damagedAt != 0) {
+      ExpectSquare(shot, 5, 55, before);
+      continue;
+    }
+    // Each corner of the cell from the same corner of the picture, and no pixel left as it was.
+    for (int right : {0, 1})
+      for (int bottom : {0, 1}) {
+        COLORREF corner = shot.At(5 + 19 * right, 55 + 19 * bottom);
+        bool found = false;  // a shrunk picture gives a pixel next to its corner
+        for (int dy = 0; dy < (c.height + 19) / 20; dy++)
+          for (int dx = 0; dx < (c.width + 19) / 20; dx++)
+            found |= corner == PatternColour(right ? c.width - 1 - dx : dx,
+                                             bottom ? c.height - 1 - dy : dy);
+        EXPECT_TRUE(found) << "corner " << right << ", " << bottom;
+      }
+    for (int y = 55; y < 75; y++)
+      for (int x = 5; x < 25; x++) ASSERT_NE(shot.At(x, y), before) << x << ", " << y;
   }
 }
 

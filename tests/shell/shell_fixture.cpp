@@ -55,9 +55,10 @@ void WriteBitmapFile(const std::string& path, int width, int height, COLORREF co
   WriteBitmap(path, width, height, false, [colour](int, int) { return colour; });
 }
 
+COLORREF PatternColour(int x, int y) { return RGB(12 * x, 12 * y, 255 - 6 * (x + y)); }
+
 void WritePatternBitmapFile(const std::string& path, int width, int height, bool topRowFirst) {
-  WriteBitmap(path, width, height, topRowFirst,
-              [](int x, int y) { return RGB(12 * x, 12 * y, 255 - 6 * (x + y)); });
+  WriteBitmap(path, width, height, topRowFirst, PatternColour);
 }
 
 COLORREF TileColour(int value) {

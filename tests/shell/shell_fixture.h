@@ -13,6 +13,7 @@
 // and one where each pixel has a colour of its own, its rows stored bottom first or top first.
 void WriteBitmapFile(const std::string& path, int width, int height, COLORREF colour);
 void WritePatternBitmapFile(const std::string& path, int width, int height, bool topRowFirst);
+COLORREF PatternColour(int x, int y);  // of the pixel x, y from the top left
 
 // The colour of each tile picture of the test Data folder, by its value.
 COLORREF TileColour(int value);
