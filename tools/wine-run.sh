@@ -26,17 +26,19 @@ use_home_of() {
   fi
 }
 
-# Make the template once; parallel callers wait for the first.
+# Make the template once; parallel callers wait for the first. A newer Wine would update each
+# copy in place, writing through the files they share: the template and its copies are made anew.
 mkdir -p "$(dirname "$template")"
 (
   flock 9
-  if [ ! -f "$template/.gribouk-ready" ]; then
-    rm -rf "$template"
+  version=$(wine --version 2>/dev/null)
+  if [ "$(cat "$template/.gribouk-ready" 2>/dev/null)" != "$version" ]; then
+    rm -rf "$template" "$template.desktops"
     export WINEPREFIX=$template
     use_home_of "$template"
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    touch "$template/.gribouk-ready"
+    echo "$version" >"$template/.gribouk-ready"
   fi
 ) 9>"$template.lock"
 
