@@ -18,14 +18,16 @@ trap 'rm -rf "$logs"' EXIT
 # Configures, builds and tests one preset: the build's output in $logs/PRESET.build, CTest's
 # in $logs/PRESET.ctest (only once the build has passed). Returns CTest's status.
 run_preset() {
-  local preset=$1 prepared=0 status
+  local preset=$1 prepared=0 status priority=10
   cmake --preset "$preset" >"$logs/$preset.build" 2>&1 || return 1
   if [ "$preset" = windows ]; then
     # The Wine prefix that the tests copy is made while the build runs.
     bash tools/wine-run.sh build/windows/wineprefix --prepare >>"$logs/$preset.build" 2>&1 &
     prepared=$!
+    # Its tests take longest: the other builds give way to its build.
+    priority=0
   fi
-  cmake --build --preset "$preset" >>"$logs/$preset.build" 2>&1
+  nice -n "$priority" cmake --build --preset "$preset" >>"$logs/$preset.build" 2>&1
   status=$?
   [ "$prepared" -eq 0 ] || wait "$prepared" || status=1
   [ "$status" -eq 0 ] || return 1
