@@ -113,9 +113,9 @@ g_click=$(runs_of Gribouk 4 | median); w_click=$(runs_of winemine 4 | median)
 {
   echo "rounds: $rounds (interleaved), quiet period: $quiet_ms ms"
   echo "start-up to the end of the first paint, median ms: Gribouk $g_start, winemine $w_start," \
-    "ratio $(awk -v a="$g_start" -v b="$w_start" 'BEGIN { printf "%.3f", a / b }') (target at most 1.1)"
+    "ratio $(awk -v a="$g_start" -v b="$w_start" 'BEGIN { printf "%.3f", a / b }') (target at most 0.7)"
   echo "click to the end of its paint, median ms: Gribouk $g_click, winemine $w_click," \
-    "ratio $(awk -v a="$g_click" -v b="$w_click" 'BEGIN { printf "%.3f", a / b }') (target at most 1.0)"
+    "ratio $(awk -v a="$g_click" -v b="$w_click" 'BEGIN { printf "%.3f", a / b }') (target at most 0.8)"
 } | tee "$out/wine-summary.txt"
 
 echo "=== paint benchmark under Wine ==="
@@ -139,7 +139,7 @@ set grid
 set key top right
 plot "$out/paint-times.csv" using 1:2 skip 1 with points pt 7 ps 0.3 \
        title "every picture loaded from its file at every cell (157 loads)", \
-     "" using 1:3 skip 1 with points pt 7 ps 0.3 title "ours: each picture in use loaded once a paint"
+     "" using 1:3 skip 1 with points pt 7 ps 0.3 title "ours: each picture kept while its file stays as read, drawn from memory"
 EOF
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/machine.txt"
 cat "$out/machine.txt"
