@@ -1,6 +1,7 @@
 // Painting: the background, the board and the next row from their picture files, then the panel.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,17 +21,17 @@ constexpr int BoardLeft = 5;
 constexpr int BoardTop = 55;
 constexpr int NextRowTop = 302;
 
-// The whole picture at left, top; its pixels go straight from memory into the window.
-static void DrawPicture(const Picture& picture, int left, int top) {
+static void DrawPixels(const uint32_t* pixels, int width, int height, int fromX, int fromY,
+                       int toLeft, int toTop, int toWidth, int toHeight) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = picture.height;  // bottom row first
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom row first
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(windowDC, left, top, picture.width, picture.height, 0, 0, 0, picture.height,
-                    picture.pixels, &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(windowDC, toLeft, toTop, toWidth, toHeight, fromX, height - fromY - toHeight, 0,
+                    height, pixels, &info, DIB_RGB_COLORS);
 }
 
 // The board's twelve rows, then the next row.
@@ -42,14 +43,25 @@ static int CellValue(int row, int column) {
 
 static int CellTop(int row) { return row < BoardSize ? BoardTop + CellSize * row : NextRowTop; }
 
-static void DrawCellsShowing(const Picture& picture, int value) {
-  for (int c = 0; c < BoardSize; c++)
-    for (int r = 0; r < CellRows; r++)
-      if (CellValue(r, c) == value) DrawPicture(picture, BoardLeft + CellSize * c, CellTop(r));
+// The cells are composed here and sent to the window a row at a time: a call per cell costs
+// more under Wine than the copying. A cell is composed again only when the picture it shows
+// is another read than the one it holds.
+constexpr int CanvasWidth = CellSize * BoardSize;
+constexpr int CanvasHeight = CellSize * CellRows;
+static uint32_t canvas[CanvasWidth * CanvasHeight];  // rows bottom first
+static uint64_t composedRead[CellRows][BoardSize];  // 0: nothing composed
+
+static void Compose(const Picture& picture, int row, int column) {
+  if (composedRead[row][column] == picture.read) return;
+  composedRead[row][column] = picture.read;
+  for (int y = 0; y < CellSize; y++)
+    memcpy(canvas + (CanvasHeight - 1 - (CellSize * row + y)) * CanvasWidth + CellSize * column,
+           picture.pixels + (CellSize - 1 - y) * CellSize, sizeof(uint32_t) * CellSize);
 }
 
-// Each picture in use is asked for once and drawn at every cell that shows it.
-static void DrawCells() {
+// Each picture in use is asked for once and composed at every cell that shows it; drawn
+// tells which cells have a picture.
+static void ComposeCells(bool drawn[CellRows][BoardSize]) {
   int values[CellRows * BoardSize];
   int count = 0;
   for (int c = 0; c < BoardSize; c++)
@@ -63,17 +75,41 @@ static void DrawCells() {
     char fileName[24];
     snprintf(fileName, sizeof fileName, "%d.bmp", values[i]);
     const Picture* picture = GetPicture(tileDir, fileName, CellSize, CellSize);
-    if (picture != nullptr) DrawCellsShowing(*picture, values[i]);
+    for (int c = 0; c < BoardSize; c++)
+      for (int r = 0; r < CellRows; r++)
+        if (CellValue(r, c) == values[i]) {
+          drawn[r][c] = picture != nullptr;
+          if (picture != nullptr) Compose(*picture, r, c);
+        }
   }
+}
+
+// Each run of drawn cells in a row in one call; what lies under a cell without a picture stays.
+static void SendCells(bool drawn[CellRows][BoardSize]) {
+  for (int r = 0; r < CellRows; r++)
+    for (int c = 0; c < BoardSize;) {
+      if (!drawn[r][c]) {
+        c++;
+        continue;
+      }
+      int first = c;
+      while (c < BoardSize && drawn[r][c]) c++;
+      DrawPixels(canvas, CanvasWidth, CanvasHeight, CellSize * first, CellSize * r,
+                 BoardLeft + CellSize * first, CellTop(r), CellSize * (c - first), CellSize);
+    }
 }
 
 // A picture that could not be loaded is not drawn: what was there stays.
 void PaintBoard() {
   if (drawBackground) {
     const Picture* background = GetPicture(dataDir, "fond.bmp", BackgroundWidth, BackgroundHeight);
-    if (background != nullptr) DrawPicture(*background, 0, 0);
+    if (background != nullptr)
+      DrawPixels(background->pixels, BackgroundWidth, BackgroundHeight, 0, 0, 0, 0,
+                 BackgroundWidth, BackgroundHeight);
   }
-  DrawCells();
+  bool drawn[CellRows][BoardSize] = {};
+  ComposeCells(drawn);
+  SendCells(drawn);
 }
 
 static void DrawPanelText(HDC dc, int x, int y, const char* text) {

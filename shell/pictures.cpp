@@ -127,6 +127,7 @@ struct KeptPicture {
 constexpr int KeptCount = 19;
 static KeptPicture kept[KeptCount];
 static int nextPlace;
+static uint64_t readsDone;
 
 static KeptPicture* FindKept(const char* path, int width, int height) {
   for (KeptPicture& place : kept)
@@ -157,6 +158,6 @@ const Picture* GetPicture(const char* folder, const char* fileName, int width, i
   }
   place->path = path;
   place->identity = identity;
-  place->picture = {width, height, place->pixels.data()};
+  place->picture = {width, height, place->pixels.data(), ++readsDone};
   return &place->picture;
 }

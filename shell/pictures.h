@@ -8,6 +8,7 @@ struct Picture {
   int width;
   int height;
   const uint32_t* pixels;
+  uint64_t read;  // which read of a file gave the pixels: no two reads give the same
 };
 
 // The picture of folder + fileName, scaled to width by height as LoadImage scales; null
