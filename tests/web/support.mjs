@@ -118,23 +118,50 @@ export function nextFrames(page) {
   return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
-// Every text the page draws on the canvas, in order, with its x: the panel is the last five
-// of a paint. Installed before the page's own script runs.
+// The texts still whole on the board's canvas, by place: a text is dropped as soon as
+// anything is drawn over a part of its box, so that a text the page should have drawn again
+// is missing. Installed before the page's own script runs.
 export async function recordPanelTexts(context) {
   await context.addInitScript(() => {
-    const drawn = [];
-    window.__panelTexts = drawn;
-    const fillText = CanvasRenderingContext2D.prototype.fillText;
-    CanvasRenderingContext2D.prototype.fillText = function (text, x, y, ...rest) {
-      drawn.push({ text: String(text), x });
-      if (drawn.length > 50) drawn.splice(0, drawn.length - 5);
+    const shown = new Map();  // "x,y" -> { text, x, left, top, right, bottom }
+    window.__panelTexts = shown;
+    const proto = CanvasRenderingContext2D.prototype;
+    const onBoard = (context) => context.canvas.id === "board";
+    const cover = (x, y, width, height) => {
+      for (const [key, text] of shown)
+        if (x < text.right && text.left < x + width && y < text.bottom && text.top < y + height) shown.delete(key);
+    };
+    const { fillText, fillRect, drawImage, putImageData } = proto;
+    proto.fillText = function (text, x, y, ...rest) {
+      if (onBoard(this)) {
+        const metrics = this.measureText(text);
+        const box = { left: x, top: y - metrics.fontBoundingBoxAscent, right: x + metrics.width, bottom: y + metrics.fontBoundingBoxDescent };
+        cover(box.left, box.top, box.right - box.left, box.bottom - box.top);
+        shown.set(x + "," + y, { text: String(text), x, ...box });
+      }
       return fillText.call(this, text, x, y, ...rest);
+    };
+    proto.fillRect = function (x, y, width, height) {
+      if (onBoard(this)) cover(x, y, width, height);
+      return fillRect.call(this, x, y, width, height);
+    };
+    proto.drawImage = function (image, ...places) {
+      if (onBoard(this)) {
+        const [x, y, width, height] = places.length === 8 ? places.slice(4) : places.length === 4 ? places : [...places, image.width, image.height];
+        cover(x, y, width, height);
+      }
+      return drawImage.call(this, image, ...places);
+    };
+    proto.putImageData = function (pixels, x, y, ...rest) {
+      if (onBoard(this)) cover(x, y, pixels.width, pixels.height);
+      return putImageData.call(this, pixels, x, y, ...rest);
     };
   });
 }
 
+// The texts on the canvas, top to bottom, with their x: the panel's five.
 export function panelTexts(page) {
-  return page.evaluate(() => window.__panelTexts.slice(-5));
+  return page.evaluate(() => [...window.__panelTexts.values()].sort((a, b) => a.top - b.top).map(({ text, x }) => ({ text, x })));
 }
 
 // The five panel texts of the Windows paint for a step, with their x.

@@ -15,7 +15,9 @@ const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
 
 const canvas = document.getElementById("board");
-const context = canvas.getContext("2d", { alpha: false });
+// Opaque, and desynchronized: a changed canvas reaches the screen without waiting for the
+// page's own frame commit, which is most of a click's frame.
+const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 let core = null;            // the Emscripten module
 let ended = false;
 let framePending = false;
@@ -26,6 +28,9 @@ let ready = false;
 // y 354, in the order of TileValues, 20 pixels apart.
 
 let sheet = null;  // an ImageBitmap: decoded once, off the main thread
+// The tiles' pixels, cut from the sheet once: writing a tile's pixels costs a fraction of
+// drawing it, and the pictures are opaque, so the canvas shows the same.
+const tilePixels = new Map();  // place in the sheet -> ImageData
 const sheetPlaces = new Map();  // site path of a Data picture -> [x, y, width, height] in the sheet
 sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
 ["Data/formes/", "Data/boules/"].forEach((folder, row) =>
@@ -40,10 +45,29 @@ function LoadPictures() {
     .then((bitmap) => { sheet = bitmap; }, () => {});  // missing: nothing is drawn
 }
 
+// After the first paint, which draws from the sheet meanwhile.
+function CutTiles() {
+  if (!sheet) return;
+  const scratch = document.createElement("canvas");
+  scratch.width = sheet.width;
+  scratch.height = sheet.height;
+  const scratchContext = scratch.getContext("2d", { willReadFrequently: true });
+  scratchContext.drawImage(sheet, 0, 0);
+  for (const [path, place] of sheetPlaces)
+    if (path !== "Data/fond.png") tilePixels.set(place, scratchContext.getImageData(place[0], place[1], place[2], place[3]));
+}
+
 // What each cell of the canvas shows now, by x * 1024 + y: the same tile again at the same
 // place is not drawn again, as the canvas shows it all the same, so that a frame redraws
-// only the cells that changed. The background, drawn over all, empties it.
+// only the cells that changed. The panel's texts likewise. The background, drawn over all,
+// empties both.
 const onCanvas = new Map();
+const textsOnCanvas = new Map();
+
+function ForgetCanvas() {
+  onCanvas.clear();
+  textsOnCanvas.clear();
+}
 
 function DrawFromSheet(place, x, y) {
   if (sheet && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
@@ -79,11 +103,11 @@ const page = {
   eraseWindow() {
     context.fillStyle = "#fff";
     context.fillRect(0, 0, BoardWidth, BoardHeight);
-    onCanvas.clear();
+    ForgetCanvas();
   },
   drawPicture(path, x, y) {
     DrawFromSheet(sheetPlaces.get(path), x, y);
-    onCanvas.clear();  // only the background is drawn this way, over everything
+    ForgetCanvas();  // only the background is drawn this way, over everything
   },
   useTileFolder(folder) {
     if (folder === tileFolder) return;
@@ -94,11 +118,15 @@ const page = {
   drawTile(value, x, y) {
     const place = tiles[value];
     const at = x * 1024 + y;
-    if (!sheet || onCanvas.get(at) === place) return;
-    DrawFromSheet(place, x, y);
+    if (!sheet || !place || onCanvas.get(at) === place) return;
+    const pixels = tilePixels.get(place);
+    if (pixels) context.putImageData(pixels, x, y); else DrawFromSheet(place, x, y);
     onCanvas.set(at, place);
   },
   drawText(text, x, y) {
+    const at = x * 1024 + y;
+    if (textsOnCanvas.get(at) === text) return;
+    textsOnCanvas.set(at, text);
     context.font = panelFont;
     const width = context.measureText(text).width;
     context.fillStyle = "#fff";
@@ -558,7 +586,10 @@ function Start() {
     core._StartGribouk(seconds);
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
-    (window.requestIdleCallback || setTimeout)(PrepareSounds);
+    (window.requestIdleCallback || setTimeout)(() => {
+      CutTiles();
+      PrepareSounds();
+    });
   });
   // Each load asks whether the site has a new version: its worker then takes over and keeps
   // the new files, which the next load shows.
