@@ -434,9 +434,10 @@ const entries = Array.from(menubar.querySelectorAll(":scope > .menu-entry > [rol
 
 function PopupOf(entry) { return entry.nextElementSibling; }
 
+// Only what is open changes: touching the others would restyle the page on every click.
 function CloseMenus() {
   for (const entry of entries)
-    if (PopupOf(entry)) { PopupOf(entry).hidden = true; entry.setAttribute("aria-expanded", "false"); }
+    if (PopupOf(entry) && !PopupOf(entry).hidden) { PopupOf(entry).hidden = true; entry.setAttribute("aria-expanded", "false"); }
 }
 
 function OpenMenu(entry, focusFirst) {
