@@ -348,6 +348,15 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
     return game
 
 
+def move_game(run, game, x, y):
+    """Moves the main window's top-left corner to (x, y) and takes its client area anew."""
+    if probe(run, game.token, "move", MAIN_CLASS, "Gribouk", str(x), str(y))[0] != 0:
+        raise Failure("the probe cannot move the main window")
+    wanted = lambda numbers: numbers if numbers[5] >= x else None
+    numbers = wait_for(run, "the window moved", lambda: wanted(window_rect(run, game, MAIN_CLASS, "Gribouk")))
+    game.client = tuple(numbers[5:9])
+
+
 def window_rect(run, game, class_name, caption, timeout=WAIT):
     code, out = probe(run, game.token, "find", str(int(timeout * 1000)), class_name, caption)
     if code != 0:
@@ -761,8 +770,10 @@ def test_saves_destroy_nothing(run):
 def test_two_copies(run):
     """Two copies of the game in one folder each enter a score: both entries stay."""
     folder = game_folder(run)
-    # Both load the empty tables at their start; the one started last is on top.
+    # Both load the empty tables at their start. Side by side, so that a click meant for one
+    # never lands on the other, whichever the display puts on top.
     second = start_game(run, folder, "Gribouk2.exe")
+    move_game(run, second, 600, 0)
     first = start_game(run, folder)
     entries = []
     for game, name in ((first, "Ann"), (second, "Bob")):

@@ -9,6 +9,7 @@
 //   probe TOKEN checked CLASS CAPTION ID... the check state of each button
 //   probe TOKEN command CLASS CAPTION ID  post that WM_COMMAND to the window
 //   probe TOKEN focus CLASS CAPTION       the id of its control that has the keyboard focus
+//   probe TOKEN move CLASS CAPTION X Y    move the window's top-left corner to X, Y on screen
 //   probe - text X Y HEX...               show the texts in the score panel's font at X, Y
 //                                         on screen, print each one's size, stay until stdin closes
 //
@@ -240,6 +241,11 @@ int main(int argc, char** argv) {
 
   if (std::strcmp(command, "command") == 0)
     return PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(std::atoi(ids[0])), 0) ? 0 : 1;
+  if (std::strcmp(command, "move") == 0)
+    return idCount == 2 && SetWindowPos(window, nullptr, std::atoi(ids[0]), std::atoi(ids[1]), 0, 0,
+                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 1;
 
   for (int i = 0; i < idCount; ++i) {
     HWND control = GetDlgItem(window, std::atoi(ids[i]));
