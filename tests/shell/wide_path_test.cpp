@@ -13,7 +13,9 @@ std::wstring Widened(const std::string& path, int outCount = WidePathSize) {
   out[outCount] = L'#';
   bool done = WidenPath(path.c_str(), out, outCount);
   EXPECT_EQ(out[outCount], L'#') << "written past the buffer";
-  if (!done) EXPECT_EQ(out[0], L'\0') << path;
+  if (!done) {
+    EXPECT_EQ(out[0], L'\0') << path;
+  }
   return out;
 }
 
