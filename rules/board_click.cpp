@@ -1,13 +1,10 @@
 #include "rules/board_click.h"
 
+#include "rules/board_layout.h"
 #include "rules/game_state.h"
 #include "rules/settling.h"
 
-// Client pixels of the board: 20-pixel cells from (5, 55). The top three pixel rows
-// of row 0 and the bottom one of row 11 do not count as the board.
-constexpr int BoardLeft = 5;
-constexpr int BoardTop = 55;
-constexpr int CellSize = 20;
+// The top three pixel rows of row 0 and the bottom one of row 11 do not count as the board.
 constexpr int ClickTop = 58;
 constexpr int ClickBottom = 293;
 constexpr int ClickRight = BoardLeft + BoardSize * CellSize - 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/board_layout.h"
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
@@ -16,20 +17,10 @@ unsigned char drawBackground = 1;
 
 constexpr int BackgroundWidth = 355;
 constexpr int BackgroundHeight = 334;
-constexpr int CellSize = 20;
-constexpr int BoardLeft = 5;
-constexpr int BoardTop = 55;
-constexpr int NextRowTop = 302;
 
 static void DrawPixels(const uint32_t* pixels, int width, int height, int fromX, int fromY,
                        int toLeft, int toTop, int toWidth, int toHeight) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = PictureLayout(width, height);
   SetDIBitsToDevice(windowDC, toLeft, toTop, toWidth, toHeight, fromX, height - fromY - toHeight, 0,
                     height, pixels, &info, DIB_RGB_COLORS);
 }

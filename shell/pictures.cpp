@@ -81,10 +81,7 @@ static bool ReadPlainPicture(HANDLE file, int width, int height, std::vector<uin
   return true;
 }
 
-// The pixels of a bitmap of width by height, as drawing it unchanged shows them; the bitmap
-// is deleted. False for none.
-static bool TakePixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pixels) {
-  if (bitmap == nullptr) return false;
+BITMAPINFO PictureLayout(int width, int height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -92,6 +89,14 @@ static bool TakePixels(HBITMAP bitmap, int width, int height, std::vector<uint32
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// The pixels of a bitmap of width by height, as drawing it unchanged shows them; the bitmap
+// is deleted. False for none.
+static bool TakePixels(HBITMAP bitmap, int width, int height, std::vector<uint32_t>* pixels) {
+  if (bitmap == nullptr) return false;
+  BITMAPINFO info = PictureLayout(width, height);
   pixels->resize(static_cast<size_t>(width) * height);
   HDC screen = GetDC(nullptr);
   int lines = GetDIBits(screen, bitmap, 0, height, pixels->data(), &info, DIB_RGB_COLORS);

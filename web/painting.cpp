@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "rules/board_layout.h"
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/high_scores.h"
@@ -14,10 +15,6 @@
 unsigned char drawBackground = 1;
 unsigned char eraseBeforePaint = 0;
 
-constexpr int CellSize = 20;
-constexpr int BoardLeft = 5;
-constexpr int BoardTop = 55;
-constexpr int NextRowTop = 302;
 
 static void PaintBoard() {
   if (eraseBeforePaint) PageEraseWindow();
