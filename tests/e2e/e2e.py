@@ -337,7 +337,10 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
     def window():
         code, out = run_tool(run, ["xdotool", "search", "--pid", str(process.pid), "--name", "^Gribouk$"])
         return out.split()[0].decode() if code == 0 and out.split() else None
-    xwindow = wait_for(run, "the main window", window, timeout=60)
+    try:
+        xwindow = wait_for(run, "the main window", window, timeout=60)
+    except Failure as failure:
+        raise Failure("%s: %s" % (failure, why_no_window(run, process))) from None
     code, out = probe(run, token, "find", "30000", MAIN_CLASS, "Gribouk")
     if code != 0:
         raise Failure("the probe does not find the main window")
@@ -346,6 +349,19 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
     if game.client[2:] != (352, 334):
         raise Failure("client area %r, not the 352 by 334 of a 360 by 380 window" % (game.client[2:],))
     return game
+
+
+def why_no_window(run, process):
+    """What the display and the process show when a game's window does not come."""
+    status = process.poll()
+    told = ["wine pid %d %s" % (process.pid, "running" if status is None else "ended with %d" % status)]
+    code, out = run_tool(run, ["xdotool", "search", "--name", "."])
+    for xwindow in out.split() if code == 0 else []:
+        _, name = run_tool(run, ["xdotool", "getwindowname", xwindow])
+        _, pid = run_tool(run, ["xdotool", "getwindowpid", xwindow])
+        told.append("window %s %r pid %s" % (xwindow.decode(), name.decode("latin-1").strip(),
+                                             pid.decode().strip() or "?"))
+    return "; ".join(told)
 
 
 def move_game(run, game, x, y):

@@ -7,7 +7,8 @@
 //   probe TOKEN texts CLASS CAPTION ID... the text of each control, one line each, in hex
 //   probe TOKEN item CLASS CAPTION ID     the control's rectangle on screen
 //   probe TOKEN checked CLASS CAPTION ID... the check state of each button
-//   probe TOKEN command CLASS CAPTION ID  post that WM_COMMAND to the window
+//   probe TOKEN command CLASS CAPTION ID  post that WM_COMMAND to the window, waiting a few
+//                                         seconds for it to be shown
 //   probe TOKEN focus CLASS CAPTION       the id of its control that has the keyboard focus
 //   probe TOKEN move CLASS CAPTION X Y    move the window's top-left corner to X, Y on screen
 //   probe - text X Y HEX...               show the texts in the score panel's font at X, Y
@@ -228,7 +229,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  HWND window = FindGameWindow(token, caption, className);
+  // A command may follow the window's appearance closely, on a busy machine too.
+  bool posts = std::strcmp(command, "command") == 0;
+  HWND window = posts ? WaitForWindow(token, caption, className, true, 5000)
+                      : FindGameWindow(token, caption, className);
   if (window && std::strcmp(command, "focus") == 0) {
     GUITHREADINFO thread = {};
     thread.cbSize = sizeof thread;
@@ -237,10 +241,16 @@ int main(int argc, char** argv) {
     std::printf("%d\n", GetDlgCtrlID(thread.hwndFocus));
     return 0;
   }
-  if (!window || idCount < 1) return 1;
+  if (!window || idCount < 1) {
+    std::fprintf(stderr, "probe: no shown window \"%s\" of class %s\n", caption, rest[0]);
+    return 1;
+  }
 
-  if (std::strcmp(command, "command") == 0)
-    return PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(std::atoi(ids[0])), 0) ? 0 : 1;
+  if (posts) {
+    if (PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(std::atoi(ids[0])), 0)) return 0;
+    std::fprintf(stderr, "probe: PostMessage failed, error %lu\n", GetLastError());
+    return 1;
+  }
   if (std::strcmp(command, "move") == 0)
     return idCount == 2 && SetWindowPos(window, nullptr, std::atoi(ids[0]), std::atoi(ids[1]), 0, 0,
                                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)

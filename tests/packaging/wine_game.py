@@ -6,6 +6,8 @@ commands to them: probe("find" | "gone", MS, CLASS, CAPTION) or probe("command",
 import os
 import shutil
 import subprocess
+import sys
+import tempfile
 
 TILES = sorted(["0", "1", "2", "3", "4", "10", "20", "30", "40"])
 DATA_FILES = (["fond.bmp", "Gribo1.wav", "Gribo2.wav", "tada.wav"]
@@ -95,9 +97,17 @@ class Wine:
         return self.run("cmd", "/c", "echo %" + name + "%").stdout.decode("latin-1").strip()
 
     def probe(self, *args):
-        """True when it succeeds; only the windows of a process named Gribouk.exe count."""
-        # Without our pipes: should it start the prefix's services, they would hold them open.
-        return self.start(self.probe_exe, "Gribouk.exe", *args) == 0
+        """True when it succeeds; only the windows of a process named Gribouk.exe count.
+        A failure is told on stderr with the probe's own words and the exit status."""
+        # Into a file, not our pipes: should it start the prefix's services, they would hold them open.
+        with tempfile.TemporaryFile() as errors:
+            status = subprocess.run(["wine", self.probe_exe, "Gribouk.exe"] + list(args), env=self.env,
+                                    timeout=300, stdout=subprocess.DEVNULL, stderr=errors).returncode
+            if status != 0:
+                errors.seek(0)
+                sys.stderr.write("probe %s: status %d\n%s" % (" ".join(args), status,
+                                                               errors.read().decode("latin-1")))
+        return status == 0
 
 
 def drive_game_to_write_its_files(test, wine):
