@@ -1,13 +1,16 @@
 # Sourced by the scripts that need a display: an Xvfb of their own, stopped by PID.
 #   start_virtual_display [SCREEN]   sets DISPLAY and virtual_display_pid
 #   stop_virtual_display
+# What Xvfb says goes to the file $virtual_display_log, removed when it stops.
 virtual_display_pid=""
+virtual_display_log=""
 
 start_virtual_display() {
   local screen=${1:-1280x1024x24} display_file
   display_file=$(mktemp)
+  virtual_display_log=$(mktemp)
   # -displayfd: Xvfb picks a free display number and writes it once it is ready.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$display_file" >"$virtual_display_log" 2>&1 &
   virtual_display_pid=$!
   for _ in $(seq 200); do
     [ -s "$display_file" ] && break
@@ -22,5 +25,9 @@ stop_virtual_display() {
     kill "$virtual_display_pid" 2>/dev/null
     wait "$virtual_display_pid" 2>/dev/null
     virtual_display_pid=""
+  fi
+  if [ -n "$virtual_display_log" ]; then
+    rm -f "$virtual_display_log"
+    virtual_display_log=""
   fi
 }

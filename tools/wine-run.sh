@@ -98,5 +98,11 @@ else
 fi
 status=$?
 # Wine prints nothing of a crash: its code at least (the low byte of the exception code).
-[ "$status" -eq 0 ] || echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix" >&2
+if [ "$status" -ne 0 ]; then
+  echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix on $DISPLAY" >&2
+  if [ -s "$virtual_display_log" ]; then
+    echo "wine-run.sh: Xvfb said:" >&2
+    tail -n 20 "$virtual_display_log" >&2
+  fi
+fi
 exit "$status"

@@ -329,14 +329,22 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
     if not os.path.exists(os.path.join(folder, exe)):
         shutil.copy2(os.path.join(folder, "Gribouk.exe"), os.path.join(folder, exe))
     home = home or folder
-    process = subprocess.Popen(["wine", os.path.join(folder, exe)], cwd=home, env=run.env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Wine's own words go to a file, told should the window not come.
+    errors = tempfile.TemporaryFile(dir=run.work)
+    process = subprocess.Popen(["wine", os.path.join(folder, exe)], cwd=home,
+                               env=dict(run.env, WINEDEBUG="fixme-all"),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors)
+    process.errors = errors
     run.processes.append(process)
     token = os.path.basename(folder) + "\\" + exe
 
     def window():
         code, out = run_tool(run, ["xdotool", "search", "--pid", str(process.pid), "--name", "^Gribouk$"])
-        return out.split()[0].decode() if code == 0 and out.split() else None
+        if code == 0 and out.split():
+            return out.split()[0].decode()
+        if process.poll() is not None:
+            raise Failure("the game ended before its window came")
+        return None
     try:
         xwindow = wait_for(run, "the main window", window, timeout=60)
     except Failure as failure:
@@ -355,6 +363,10 @@ def why_no_window(run, process):
     """What the display and the process show when a game's window does not come."""
     status = process.poll()
     told = ["wine pid %d %s" % (process.pid, "running" if status is None else "ended with %d" % status)]
+    process.errors.seek(0)
+    told.append("its stderr %r" % process.errors.read()[-2000:].decode("latin-1"))
+    code, out = run_tool(run, ["xdotool", "getdisplaygeometry"])
+    told.append("display %s %s" % (run.env.get("DISPLAY"), "answers" if code == 0 else "does not answer"))
     code, out = run_tool(run, ["xdotool", "search", "--name", "."])
     for xwindow in out.split() if code == 0 else []:
         _, name = run_tool(run, ["xdotool", "getwindowname", xwindow])
