@@ -35,6 +35,7 @@ bool OpenMainWindow(HINSTANCE instance) {
   // SW_SHOW whatever WinMain was given; the first paint comes through the message loop.
   ShowWindow(mainWindow, SW_SHOW);
   windowDC = GetDC(mainWindow);
+  SetTimer(mainWindow, SoundLibraryTimer, 0, nullptr);
   return true;
 }
 

@@ -75,18 +75,34 @@ static void ComposeCells(bool drawn[CellRows][BoardSize]) {
   }
 }
 
-// Each run of drawn cells in a row in one call; what lies under a cell without a picture stays.
+// Whether row holds exactly the run of drawn cells from first to end: those drawn, their
+// neighbours not.
+static bool HoldsRun(const bool row[BoardSize], int first, int end) {
+  for (int c = first; c < end; c++)
+    if (!row[c]) return false;
+  return (first == 0 || !row[first - 1]) && (end == BoardSize || !row[end]);
+}
+
+// Each run of drawn cells in one call, together with the same run in the board rows below
+// (usually the whole board in one call); what lies under a cell without a picture stays.
 static void SendCells(bool drawn[CellRows][BoardSize]) {
+  bool sent[CellRows][BoardSize] = {};
   for (int r = 0; r < CellRows; r++)
     for (int c = 0; c < BoardSize;) {
-      if (!drawn[r][c]) {
+      if (!drawn[r][c] || sent[r][c]) {
         c++;
         continue;
       }
       int first = c;
       while (c < BoardSize && drawn[r][c]) c++;
+      int below = r + 1;  // the next row has a place of its own, under the board
+      while (r < BoardSize && below < BoardSize && HoldsRun(drawn[below], first, c)) {
+        for (int i = first; i < c; i++) sent[below][i] = true;
+        below++;
+      }
       DrawPixels(canvas, CanvasWidth, CanvasHeight, CellSize * first, CellSize * r,
-                 BoardLeft + CellSize * first, CellTop(r), CellSize * (c - first), CellSize);
+                 BoardLeft + CellSize * first, CellTop(r), CellSize * (c - first),
+                 CellSize * (below - r));
     }
 }
 
@@ -107,33 +123,35 @@ static void DrawPanelText(HDC dc, int x, int y, const char* text) {
   TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
 }
 
-// Black on an opaque white box, the defaults of the paint device context: each text covers
-// what a longer one left at its place.
+// The panel font is made at the first paint and stays selected in windowDC for the run.
+static void SelectPanelFont() {
+  static HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  "Impact");
+  if (GetCurrentObject(windowDC, OBJ_FONT) != font) SelectObject(windowDC, font);
+}
+
+// Black on an opaque white box, the defaults of a device context: each text covers what a
+// longer one left at its place. The texts go through windowDC like the board, and the window
+// is then validated: under Wine, BeginPaint and EndPaint took more than the rest of the paint.
 void PaintPanel(HWND window) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  HFONT font = CreateFontA(24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           "Impact");
-  HGDIOBJ previousFont = SelectObject(dc, font);
+  SelectPanelFont();
   char text[260];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(dc, 255, 83, text);
+  DrawPanelText(windowDC, 255, 83, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(dc, 255, 128, "    -           ");
+    DrawPanelText(windowDC, 255, 128, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(dc, 255, 128, text);
+    DrawPanelText(windowDC, 255, 128, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(dc, 255, 175, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(dc, 265, 200, crazy ? "fou" : " ");
+  DrawPanelText(windowDC, 255, 175, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(windowDC, 265, 200, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(dc, 265, 275, text);
-  SelectObject(dc, previousFont);
-  DeleteObject(font);
-  EndPaint(window, &paint);
+  DrawPanelText(windowDC, 265, 275, text);
+  ValidateRect(window, nullptr);
 }
 
 void PaintMainWindow(HWND window) {

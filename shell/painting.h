@@ -2,8 +2,7 @@
 #pragma once
 #include <windows.h>
 
-// PaintBoard through windowDC, the score panel through the paint device context,
-// then drawBackground back to 1.
+// PaintBoard, then the score panel, both through windowDC, then drawBackground back to 1.
 void PaintMainWindow(HWND window);
-// BeginPaint, the five panel values in the panel font, EndPaint.
+// The five panel values in the panel font, then the whole window validated.
 void PaintPanel(HWND window);

@@ -17,6 +17,10 @@ void SetTileDir();
 // ended otherwise (the program is being asked to quit).
 bool RunNameDialog();
 
+// Its one timer, set at start-up: timers come after paints, so the sound library is loaded
+// once the first paint is on the screen.
+constexpr UINT_PTR SoundLibraryTimer = 1;
+
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintBoard();
 

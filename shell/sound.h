@@ -8,6 +8,9 @@ constexpr unsigned long SoundBufferSize = 8ul << 20;
 // damaged header, or more than the sound buffer holds), or read whole and checked.
 enum SoundFile { SoundMissing, SoundUnfit, SoundReady };
 
+// Loads the system's sound library once; false when it is not there, and then no sound plays.
+bool LoadSoundLibrary();
+
 // Stops the sound playing, then reads the file at path (UTF-8) into the sound buffer.
 SoundFile ReadSound(const char* path);
 

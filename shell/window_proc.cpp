@@ -9,6 +9,7 @@
 #include "rules/undo.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
+#include "shell/sound.h"
 
 static void RedrawClientArea(HWND window, UINT flags) {
   RECT client;
@@ -74,6 +75,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_PAINT:
       PaintMainWindow(window);
+      return 0;
+    case WM_TIMER:
+      if (wParam != SoundLibraryTimer) break;
+      KillTimer(window, SoundLibraryTimer);
+      LoadSoundLibrary();
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);

@@ -34,6 +34,14 @@ TEST(SoundTest, DamagedWavesLeaveTheGameRunning) {
   }
 }
 
+// The system's sound library is loaded only when needed, and only its own copy.
+TEST(SoundTest, TheSystemsSoundCallsAreFound) {
+  ASSERT_TRUE(LoadSoundLibrary());
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(GetModuleHandleW(L"winmm.dll"), path, MAX_PATH);
+  EXPECT_NE(std::wstring(path).find(L"system32"), std::wstring::npos) << "winmm.dll from elsewhere";
+}
+
 TEST(SoundTest, OnlyWholeSoundFitToPlayReachesTheSystem) {
   TempDir folder;
   std::string path = folder.path() + "\\sound.wav";

@@ -107,6 +107,7 @@ class PaintingTest : public MainWindowTest {
 
 TEST_F(PaintingTest, EveryCellFromItsOwnPictureOverTheBackground) {
   PaintNow(window);
+  EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "the paint left the window to be painted";
   ClientPixels shot = CaptureClient(window);
   ExpectBoardAndNextRow(shot);
   for (POINT p : {POINT{0, 0}, POINT{300, 10}, POINT{4, 100}, POINT{100, 297}, POINT{250, 60}})
