@@ -107,12 +107,20 @@ class PaintingTest : public MainWindowTest {
 
 TEST_F(PaintingTest, EveryCellFromItsOwnPictureOverTheBackground) {
   PaintNow(window);
-  EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "the paint left the window to be painted";
   ClientPixels shot = CaptureClient(window);
   ExpectBoardAndNextRow(shot);
   for (POINT p : {POINT{0, 0}, POINT{300, 10}, POINT{4, 100}, POINT{100, 297}, POINT{250, 60}})
     EXPECT_EQ(shot.At(p.x, p.y), BackgroundColour) << p.x << ", " << p.y;
   EXPECT_EQ(drawBackground, 1);
+}
+
+// The paint validates what it was asked for, or the window would be painted again and again.
+TEST_F(PaintingTest, APaintLeavesNothingToPaint) {
+  for (bool erase : {false, true}) {
+    InvalidateRect(window, nullptr, erase);
+    UpdateWindow(window);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "erase " << erase;
+  }
 }
 
 TEST_F(PaintingTest, PanelTextsOfEitherMode) {
