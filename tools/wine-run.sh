@@ -101,8 +101,10 @@ status=$?
 if [ "$status" -ne 0 ]; then
   echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix on $DISPLAY" >&2
   if [ -s "$virtual_display_log" ]; then
+    # Less the two lines for each display number it found taken.
     echo "wine-run.sh: Xvfb said:" >&2
-    tail -n 20 "$virtual_display_log" >&2
+    grep -v -e 'SocketCreateListener() failed' -e 'server already running' "$virtual_display_log" |
+      tail -n 20 >&2
   fi
 fi
 exit "$status"

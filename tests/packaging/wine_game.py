@@ -75,10 +75,10 @@ class Wine:
     def call(self, args, timeout=300, cwd=None):
         return subprocess.run(args, env=self.env, cwd=cwd, timeout=timeout, capture_output=True)
 
-    def start(self, *args, cwd=None):
+    def start(self, *args, cwd=None, stderr=subprocess.DEVNULL):
         """Without our pipes: what it starts would hold them open until it ends."""
         return subprocess.run(["wine"] + list(args), env=self.env, cwd=cwd, timeout=300,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+                              stdout=subprocess.DEVNULL, stderr=stderr).returncode
 
     def run(self, *args, **kwargs):
         return self.call(["wine"] + list(args), **kwargs)
@@ -99,10 +99,8 @@ class Wine:
     def probe(self, *args):
         """True when it succeeds; only the windows of a process named Gribouk.exe count.
         A failure is told on stderr with the probe's own words and the exit status."""
-        # Into a file, not our pipes: should it start the prefix's services, they would hold them open.
-        with tempfile.TemporaryFile() as errors:
-            status = subprocess.run(["wine", self.probe_exe, "Gribouk.exe"] + list(args), env=self.env,
-                                    timeout=300, stdout=subprocess.DEVNULL, stderr=errors).returncode
+        with tempfile.TemporaryFile() as errors:  # a file: nothing holds it open as it would a pipe
+            status = self.start(self.probe_exe, "Gribouk.exe", *args, stderr=errors)
             if status != 0:
                 errors.seek(0)
                 sys.stderr.write("probe %s: status %d\n%s" % (" ".join(args), status,
