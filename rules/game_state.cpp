@@ -2,11 +2,14 @@
 
 #include "rules/settings.h"
 
-GameState game = {{}, {}, {}, {}, {}, 0, 0, 0, Normal, 0, 0, 1};
+GAME_STORAGE GameState game = {{}, {}, {}, {}, {}, 0, 0, 0, Normal, 0, 0, 1};
+GAME_STORAGE uint32_t dealNumber;
 
-static uint32_t randomState;
+static GAME_STORAGE uint32_t randomState;
 
 void SeedRandom(uint32_t seed) { randomState = seed; }
+
+uint32_t RandomState() { return randomState; }
 
 int NextRandom() {
   randomState = randomState * 214013u + 2531011u;
@@ -14,6 +17,7 @@ int NextRandom() {
 }
 
 void NewBoard() {
+  dealNumber = randomState;
   // Column by column, each from the top: draw k fills row k mod 12 of column k div 12.
   for (int c = 0; c < BoardSize; c++)
     for (int r = 0; r < BoardSize; r++) game.board[r][c] = NextRandom() % 4 + 1;

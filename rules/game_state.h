@@ -25,10 +25,24 @@ struct GameState {
   int32_t popSoundIndex;
 };
 
-extern GameState game;
+// A server replays many games at once, one a thread: it builds the rules with
+// GRIBOUK_GAME_PER_THREAD, so that each thread has a game and a generator of its own.
+#ifdef GRIBOUK_GAME_PER_THREAD
+#define GAME_STORAGE thread_local
+#else
+#define GAME_STORAGE
+#endif
+
+extern GAME_STORAGE GameState game;
+
+// The number of the deal on the board: the generator's state right before NewBoard drew it.
+// Seeding the generator with it and drawing in the same mode deals the same board and next row.
+extern GAME_STORAGE uint32_t dealNumber;
 
 void SeedRandom(uint32_t seed);
 int NextRandom();
+// The generator's state now: the number of the deal the next NewBoard will draw.
+uint32_t RandomState();
 
 void NewBoard();
 void ClearSelection();

@@ -17,12 +17,22 @@ static void PlayPopSound() {
   // No data folder known, or one too long for the path buffer, only costs the sound.
   bool known = DataFilePath(popSoundPath, sizeof popSoundPath, dataDir, fileName);
   if (settings.soundOn != 0 && known) PlaySoundAsync(popSoundPath);
+  NextPopSound();
+}
+
+void NextPopSound() {
   game.popSoundIndex++;
   if (game.popSoundIndex == 3) game.popSoundIndex = 1;
 }
 
 void DestroyBlock() {
   PlayPopSound();
+  RemoveSelectedBlock();
+  // Last: the game-end step may open dialogs that hand further clicks to the rules.
+  if (CountPairs() == 0) CheckHighScore();
+}
+
+void RemoveSelectedBlock() {
   game.undoScore = game.score;
   game.score += game.selectionValue;
   game.selectionValue = 0;
@@ -34,8 +44,6 @@ void DestroyBlock() {
       game.selectionMask[r][c] = 0;
     }
   SettleBoard();
-  // Last: the game-end step may open dialogs that hand further clicks to the rules.
-  if (CountPairs() == 0) CheckHighScore();
 }
 
 // Packs the filled cells of a line of the board towards its last cell, keeping their order:
