@@ -1,6 +1,7 @@
 // What the C++ side of the page asks of its JavaScript: drawing, sounds, dialogs, storage.
 // Every text handed over is UTF-8.
 #pragma once
+#include <cstdint>
 
 extern "C" {
 // The next animation frame runs PaintWindow (several requests make one paint).
@@ -28,6 +29,16 @@ void PageShowMessage(const char* text, const char* caption);
 void PageAskQuestion(int question, const char* text, const char* caption);
 // The two files as the file system holds them now, into the browser's storage.
 void PageStoreFiles();
+// The game's record as text (web/record_text.h) into the browser's storage, "" for none;
+// and back at start-up, "" when there is none, cut to fit outSize bytes with the terminator.
+void PageStoreRecord(const char* text);
+void PageGetSavedRecord(char* out, int outSize);
+// The deal on the board, shown under it; crazy 1 for Décalage Fou.
+void PageShowDeal(uint32_t deal, int crazy);
+// A short notice under the board.
+void PageShowNotice(const char* text);
+// What the panel shows, for screen readers; over 1 once no pair is left.
+void PageShowGameStatus(int score, int selectionValue, int over);
 // The program has ended: the page says so and offers to start again.
 void PageShowEnded();
 }

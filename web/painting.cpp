@@ -7,6 +7,7 @@
 #include "rules/board_layout.h"
 #include "rules/data_folder.h"
 #include "rules/game_state.h"
+#include "rules/settling.h"
 #include "storage/high_scores.h"
 #include "web/cp1252.h"
 #include "web/page_calls.h"
@@ -56,5 +57,7 @@ static void PaintPanel() {
 extern "C" EMSCRIPTEN_KEEPALIVE void PaintWindow() {
   PaintBoard();
   PaintPanel();
+  // What the panel now shows, told to screen readers as well.
+  PageShowGameStatus(game.score, game.selectionValue, CountPairs() == 0 ? 1 : 0);
   drawBackground = 1;
 }

@@ -8,6 +8,7 @@
 #include "rules/undo.h"
 #include "web/dialogs.h"
 #include "web/page_calls.h"
+#include "web/recorded_game.h"
 #include "web/web_shell.h"
 
 void RequestRepaint() { PageRequestFrame(); }
@@ -19,7 +20,9 @@ void RequestRepaintWithErase() {
 
 // x, y: the canvas pixel, which is the Windows client point.
 extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
+  const int32_t scoreBefore = game.score;
   ClickBoardAt(x, y);
+  NoteBoardClick(scoreBefore);
   drawBackground = 0;
   RequestRepaint();
 }
@@ -32,6 +35,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
       break;
     case CmdUndo:
       UndoLastAction();
+      NoteUndo();
       RequestRepaintWithErase();
       break;
     case CmdOptions:
@@ -41,6 +45,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
       StartNewGame();
       SetTileDir();
       RequestRepaint();
+      NoteNewGame();
       break;
     case CmdHelp:
       PageOpenDialog("dlg-help");

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, expectedPanel, fileHex, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
-  panelTexts, readBoard, recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
+  chooseMenu, clickBoard, expectStep, fileHex, hexOf, launchBrowser, openGame, oracleFolder, panelTexts,
+  recordPanelTexts, runOracle, storedFile, storedFiles,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -13,15 +13,6 @@ const Seconds = 1798000000;
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
-
-// The page after each step matches the core's: board and next row by their pixels, the
-// panel by the texts drawn.
-async function expectStep(page, step, folder = "formes") {
-  await nextFrames(page);
-  const label = JSON.stringify(step.action);
-  assert.deepEqual(await readBoard(page, folder), shownOf(step), `board after ${label}`);
-  assert.deepEqual(await panelTexts(page), expectedPanel(step), `panel after ${label}`);
-}
 
 test("a whole game to its end, the name with a space, the scores file, a reload", async () => {
   const name = "Le Roi";

@@ -25,16 +25,19 @@ test("with the server stopped after one visit, the page loads again and plays", 
   await page.evaluate(() => navigator.serviceWorker.ready);
   await server.close();
 
-  const [start, select, destroy] = runOracle(oracleFolder(), Seconds, ["play"]).steps;
+  // Each load resumes the game where the one before left it; each plays one move more.
+  const steps = runOracle(oracleFolder(), Seconds, ["play"]).steps;
+  let played = 0;
   for (const open of [() => page.reload(), async () => page.goto(server.url)]) {
     await open();
     await waitForBoard(page);
-    assert.deepEqual(await readBoard(page), shownOf(start));
-    for (const step of [select, destroy]) {
+    assert.deepEqual(await readBoard(page), shownOf(steps[played]));
+    for (const step of steps.slice(played + 1, played + 3)) {
       await clickBoard(page, ...step.action.click);
       await nextFrames(page);
       assert.deepEqual(await readBoard(page), shownOf(step));
     }
+    played += 2;
   }
   // A new tab of the same browser finds it too.
   const tab = await context.newPage();

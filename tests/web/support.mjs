@@ -1,5 +1,6 @@
 // What the browser tests share: Debian's Chromium through Playwright's library, the page
 // served by the runner, the native oracle and the Data pictures.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -40,15 +41,15 @@ export function launchBrowser() {
 }
 
 // A fresh context and page; with seconds, the page's clock stands still at that time;
-// setUp(context) runs before the page opens.
-export async function openGame(browser, { seconds, viewport = { width: 800, height: 600 }, setUp, ...options } = {}) {
+// setUp(context) runs before the page opens; hash is the address's fragment ("#partie=7").
+export async function openGame(browser, { seconds, viewport = { width: 800, height: 600 }, setUp, hash = "", ...options } = {}) {
   const context = await browser.newContext({ viewport, ...options });
   if (setUp) await setUp(context);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   if (seconds !== undefined) await page.clock.setFixedTime(seconds * 1000);
-  await page.goto(siteUrl);
+  await page.goto(siteUrl + hash);
   await waitForBoard(page);
   return { context, page, errors };
 }
@@ -71,6 +72,12 @@ export function runOracle(folder, seconds, actions = []) {
 
 // What the canvas shows of a step: the board as drawn and the next row.
 export const shownOf = (step) => ({ board: step.shownBoard, nextRow: step.nextRow });
+
+// The oracle's steps from deal number `deal` in that mode on (started after the start-up
+// with that clock): the deal, then each action.
+export function dealSteps(seconds, deal, mode, actions = []) {
+  return runOracle(oracleFolder(), seconds, ["deal", deal, mode, ...actions]).steps.slice(1);
+}
 
 // "board" (12 rows) and "nextRow" as the native core deals them for that clock.
 export function nativeDeal(seconds, folder) {
@@ -176,6 +183,15 @@ export function expectedPanel(step) {
   ];
 }
 
+// The page after a step matches the core's: board and next row by their pixels, the panel
+// by the texts drawn (recordPanelTexts installed).
+export async function expectStep(page, step, folder = "formes") {
+  await nextFrames(page);
+  const label = JSON.stringify(step.action);
+  assert.deepEqual(await readBoard(page, folder), shownOf(step), `board after ${label}`);
+  assert.deepEqual(await panelTexts(page), expectedPanel(step), `panel after ${label}`);
+}
+
 // Opens a pop-up of the menu bar and chooses an item, or chooses an entry of the bar.
 export async function chooseMenu(page, ...texts) {
   for (const text of texts) await page.getByRole("menuitem", { name: text, exact: true }).click();
@@ -239,3 +255,22 @@ export async function readBoard(page, folder = "formes") {
   for (let r = 0; r < 12; r++) board.push(values.slice(12 * r, 12 * r + 12));
   return { board, nextRow: values.slice(144) };
 }
+
+// The address's fragment of a deal: "#partie=N", with "&mode=fou" in Décalage Fou (mode 1).
+export const dealHash = (deal, mode) => "#partie=" + deal + (mode === 1 ? "&mode=fou" : "");
+
+// Plays an oracle step's action on the page: a click, the menu's undo or its new game.
+export async function playAction(page, action) {
+  if (action.click) await clickBoard(page, ...action.click);
+  else if (action === "undo") await chooseMenu(page, "| Annuler la derniere action |");
+  else if (action === "new") await chooseMenu(page, "| Jeu |", "Nouveau Jeu");
+  else throw new Error("no such action on the page: " + JSON.stringify(action));
+}
+
+// The oracle's actions of its steps, as its command line gives them again.
+export const actionsOf = (steps) => steps.flatMap(({ action }) =>
+  action.click ? ["click", ...action.click] : action.deal ? ["deal", ...action.deal] : [action]);
+
+// The text under the board that names the deal being played.
+export const dealLabel = (page) => page.locator("#deal-number").textContent();
+export const plainLabel = (deal, mode) => "Partie n° " + deal + " · " + (mode === 1 ? "Décalage Fou" : "Normal");

@@ -546,7 +546,8 @@ function WireBoard() {
 // The largest whole number of device pixels a picture pixel that fits; below one, what fits.
 function FitBoard() {
   const ratio = window.devicePixelRatio || 1;
-  const around = menubar.offsetHeight + document.getElementById("transfer").offsetHeight + 16;
+  const around = menubar.offsetHeight + document.getElementById("deal-bar").offsetHeight +
+    document.getElementById("transfer").offsetHeight + 16;
   const room = Math.min((window.innerWidth - 2) / BoardWidth, (window.innerHeight - around) / BoardHeight);
   let scale = Math.floor(room * ratio) / ratio;
   if (scale * ratio < 1) scale = Math.max(room, 0.25);
@@ -585,6 +586,7 @@ function Start() {
     core = module;
     PutFilesInPlace(storedFiles);
     core._StartGribouk(seconds);
+    StartRecordedGame();
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
     (window.requestIdleCallback || setTimeout)(() => {

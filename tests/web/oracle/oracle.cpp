@@ -8,6 +8,8 @@
 // Actions, each its own arguments:
 //   click X Y              a click at the client point (X, Y)
 //   undo | new | reset     the menu's undo, new game, and the reset confirmed in the scores
+//   deal N MODE            deal number N started in MODE (0 Normal, 1 Décalage Fou), as the
+//                          page's address or "Rejouer cette partie" starts it
 //   options MODE TILES SOUND   Options confirmed with those values (each 0 or 1)
 //   name HEX               the name dialog confirmed with these code page 1252 bytes
 //   scores HEX             SCORES.sco replaced by these bytes and loaded, as an import
@@ -23,6 +25,7 @@
 
 #include "rules/board_click.h"
 #include "rules/data_folder.h"
+#include "rules/game_record.h"
 #include "rules/game_state.h"
 #include "rules/platform.h"
 #include "rules/settings.h"
@@ -124,6 +127,7 @@ void PrintStep(const std::string& actionJson) {
   json += "],\"score\":" + std::to_string(game.score);
   json += ",\"selectionValue\":" + std::to_string(game.selectionValue);
   json += ",\"mode\":" + std::to_string(game.mode);
+  json += ",\"deal\":" + std::to_string(dealNumber);
   json += ",\"bestScore\":" + std::to_string(best.entries[0].score);
   json += ",\"pendingMode\":" + std::to_string(settings.pendingMode);
   json += ",\"tileSet\":" + std::to_string(settings.tileSet);
@@ -207,7 +211,7 @@ void ImportScores(const std::string& bytes) {
 bool IsFlag(const char* text) { return strcmp(text, "0") == 0 || strcmp(text, "1") == 0; }
 
 int Usage() {
-  fputs("usage: gribouk-oracle [--seed N] [click X Y | undo | new | reset | options M T S | name HEX | scores HEX | play]...\n",
+  fputs("usage: gribouk-oracle [--seed N] [click X Y | undo | new | deal N M | reset | options M T S | name HEX | scores HEX | play]...\n",
         stderr);
   return 2;
 }
@@ -251,6 +255,12 @@ int main(int argc, char** argv) {
     } else if (action == "new") {
       StartNewGame();
       PrintStep("\"new\"");
+    } else if (action == "deal" && left >= 2 && IsFlag(argv[next + 1])) {
+      std::string deal = argv[next];
+      GameMode mode = argv[next + 1][0] == '1' ? CrazyShift : Normal;
+      next += 2;
+      StartDeal(static_cast<uint32_t>(strtoul(deal.c_str(), nullptr, 10)), mode);
+      PrintStep("{\"deal\":[" + deal + "," + std::to_string(mode) + "]}");
     } else if (action == "reset") {
       ResetScores();
       PrintStep("\"reset\"");

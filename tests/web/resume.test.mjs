@@ -1,0 +1,127 @@
+// The game in progress survives a reload: its record is played again through the core, so
+// that board, next row, score, undo and generator are as before and the game goes on as the
+// core's does; with or without the deal in the address. A damaged record is dropped.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import {
+  actionsOf, dealHash, dealLabel, expectStep, launchBrowser, nextFrames, openGame, oracleFolder, plainLabel,
+  playAction, readBoard, recordPanelTexts, runOracle, shownOf, storedFile, storedFiles, waitForBoard,
+} from "./support.mjs";
+
+const Seconds = 1798000000;
+const CrazySettings = { "Reglages.cfg": "1 0 0 " };
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+// The oracle's steps after those the start makes: the start-up, and the address's deal if any.
+function stepsAfter(files, start, actions) {
+  return runOracle(oracleFolder(files), Seconds, [...start, ...actions]).steps.slice(1 + (start.length ? 1 : 0));
+}
+
+// How many steps the oracle makes of these actions.
+const stepCount = (actions) => actions.filter((token) => token === "click" || token === "undo").length;
+
+// The actions, then the core's player's next moves (a lighting and a destroying click each):
+// `moves` of them, or with fed, as many as it takes for a waiting column to come in.
+function playOn(files, start, actions, { moves = 0, fed = false }) {
+  const steps = stepsAfter(files, start, [...actions, "play"]);
+  const done = stepCount(actions);
+  let clicks = 2 * moves;
+  if (fed) {
+    const waiting = JSON.stringify(steps[done - 1].nextRow);
+    const comesIn = steps.slice(done).findIndex((step) => JSON.stringify(step.nextRow) !== waiting);
+    assert.ok(comesIn >= 0, "a column comes in");
+    clicks = comesIn + 1 + (comesIn % 2 === 0 ? 1 : 0);
+  }
+  return [...actions, ...actionsOf(steps.slice(done, done + clicks))];
+}
+
+// Each case: the settings, the address's deal if any, and what is played before the reload.
+const ReloadCases = [
+  { name: "Normal, three moves", files: {}, deal: null, plan: [{ moves: 3 }] },
+  { name: "Normal, an undo just made", files: {}, deal: null, plan: [{ moves: 3 }, "undo"] },
+  { name: "Normal from the address, an undo then a move", files: {}, deal: [4000000000, 0], plan: [{ moves: 4 }, "undo", { moves: 1 }] },
+  { name: "Décalage Fou, an undo just made", files: CrazySettings, deal: null, plan: [{ moves: 2 }, "undo"] },
+  { name: "Décalage Fou, an undo then columns coming in", files: CrazySettings, deal: null, plan: [{ moves: 8 }, "undo", { fed: true }] },
+  { name: "Décalage Fou from the address, an undo then columns coming in", files: {}, deal: [42, 1],
+    plan: [{ moves: 6 }, "undo", { moves: 2 }, { fed: true }, { moves: 1 }] },
+];
+
+test("a reload in the middle of a game resumes it: board, next row, score, undo and the game going on as the core's", async () => {
+  for (const { name, files, deal, plan } of ReloadCases) {
+    const start = deal ? ["deal", ...deal] : [];
+    let actions = [];
+    for (const part of plan) actions = part === "undo" ? [...actions, "undo"] : playOn(files, start, actions, part);
+    const played = stepsAfter(files, start, actions);
+    const goingOn = stepsAfter(files, start, [...actions, "undo", "play"]).slice(played.length);
+
+    const { context, page, errors } = await openGame(browser, {
+      seconds: Seconds, storageState: storedFiles(files), setUp: recordPanelTexts, hash: deal ? dealHash(...deal) : "",
+    });
+    for (const step of played) await playAction(page, step.action);
+    await expectStep(page, played.at(-1));
+    await page.reload();
+    await waitForBoard(page);
+    await expectStep(page, { ...played.at(-1), action: name + ", reloaded" });
+    const mode = played.at(-1).mode;
+    assert.equal(await dealLabel(page), plainLabel(deal ? deal[0] : Seconds, mode), name);
+    for (const step of goingOn) {
+      await playAction(page, step.action);
+      await expectStep(page, { ...step, action: [name, step.action] });
+    }
+    assert.ok(goingOn.at(-1).gameOver, name);
+    assert.deepEqual(errors, [], name);
+    await context.close();
+  }
+});
+
+test("a finished game resumes finished, without asking for a name again", async () => {
+  const steps = stepsAfter({}, ["deal", 5, 0], ["play"]);
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, hash: dealHash(5, 0), setUp: recordPanelTexts });
+  for (const step of steps) await playAction(page, step.action);
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
+  await page.reload();
+  await waitForBoard(page);
+  await expectStep(page, { ...steps.at(-1), bestScore: steps.at(-1).score, action: "reloaded" });
+  assert.equal(await page.locator("#dlg-name").isVisible(), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A cell of deal 12 in Normal that lights no block: no neighbour has its colour.
+function loneCell() {
+  const board = runOracle(oracleFolder(), Seconds, ["deal", 12, 0]).steps[1].board;
+  for (let r = 0; r < 12; r++)
+    for (let c = 0; c < 12; c++) {
+      const colour = board[r][c];
+      const neighbours = [[r - 1, c], [r + 1, c], [r, c - 1], [r, c + 1]].filter(([y, x]) => y >= 0 && y < 12 && x >= 0 && x < 12);
+      if (neighbours.every(([y, x]) => board[y][x] !== colour)) return r * 12 + c;
+    }
+  throw new Error("no lone cell");
+}
+
+test("a record that does not replay is dropped with a notice and a new game starts; the two files stay as they were", async () => {
+  const files = { "Reglages.cfg": "0 1 0 Zo\xE9", "SCORES.sco": "Record 999999 ".repeat(10) };
+  const hex = (cell) => cell.toString(16).padStart(2, "0");
+  const damaged = [
+    "n'importe quoi", "12 0 zz", "12 2 ", "4294967296 0 ", "12 0 0", "-12 0 ", " 12 0 ", "12 0 ff ", "12  0 ",
+    "12 0 " + hex(loneCell()), "12 0 c8", "12 0 " + "ff".repeat(5000), "1".repeat(20000),
+  ];
+  const clockDeal = runOracle(oracleFolder(files), Seconds).steps[0];
+  for (const record of damaged) {
+    const state = storedFiles(files);
+    state.origins[0].localStorage.push({ name: "gribouk:partie", value: record });
+    const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: state });
+    await nextFrames(page);
+    assert.match(await page.locator("#deal-notice").textContent(), /pas pu être reprise/, record.slice(0, 40));
+    assert.deepEqual(await readBoard(page, "boules"), shownOf(clockDeal), record.slice(0, 40));
+    assert.equal(await dealLabel(page), plainLabel(Seconds, 0));
+    assert.equal(await page.evaluate(() => localStorage.getItem("gribouk:partie")), Seconds + " 0 ", "the new game's record");
+    for (const [name, bytes] of Object.entries(files)) assert.equal(await storedFile(page, name), bytes, name);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});

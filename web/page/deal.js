@@ -1,0 +1,152 @@
+// Numbered deals: the number under the board, the address that starts a deal, sharing it,
+// the deal of the day, and the record of the game in progress kept across reloads.
+// The record's text is the program's (web/record_text.h): the page only keeps it.
+"use strict";
+
+const RecordKey = "gribouk:partie";
+const LongestRecordText = 10 + 3 + 2 * 4096;  // as the program writes it; anything longer is not its
+const LongestAddressPart = 40;
+const LargestDeal = 4294967295;
+const DayMilliseconds = 86400000;
+const NoticeMilliseconds = 8000;
+
+const dealLabel = document.getElementById("deal-number");
+const noticeLine = document.getElementById("deal-notice");
+let shownDeal = null;  // { deal, crazy } of the game on the board
+let noticeTimer = 0;
+
+// ---- The address: "#partie=N" (Normal) or "#partie=N&mode=fou" --------------------------
+
+// null when the address names no deal; { deal, crazy } for one; { bad: true } otherwise.
+function AddressDeal() {
+  const part = location.hash;
+  if (part === "" || part === "#") return null;
+  if (part.length > LongestAddressPart) return { bad: true };
+  const found = /^#partie=([0-9]{1,10})(&mode=(?:fou|normal))?$/.exec(part);
+  if (!found || Number(found[1]) > LargestDeal) return { bad: true };
+  return { deal: Number(found[1]), crazy: found[2] === "&mode=fou" ? 1 : 0 };
+}
+
+function AddressOf(deal) {
+  return location.href.split("#")[0] + "#partie=" + deal.deal + (deal.crazy ? "&mode=fou" : "");
+}
+
+// The address keeps its deal only while that deal is on the board: a reload then resumes the
+// game, whatever started it.
+function ForgetAddressDeal() {
+  const named = AddressDeal();
+  if (named && !named.bad && shownDeal && named.deal === shownDeal.deal && named.crazy === shownDeal.crazy) return;
+  if (location.hash !== "") history.replaceState(history.state, "", location.href.split("#")[0]);
+}
+
+function ShowBadAddress() {
+  ShowNotice("Cette adresse ne désigne aucune partie : elle est ignorée.");
+}
+
+// At start-up, the clock's deal drawn: the saved game resumes unless the address names another deal.
+function StartRecordedGame() {
+  const named = AddressDeal();
+  if (named && named.bad) ShowBadAddress();
+  const deal = named && !named.bad ? named : null;
+  core._ResumeSavedGame(deal ? 1 : 0, deal ? deal.deal : 0, deal ? deal.crazy : 0);
+}
+
+function FollowAddress() {
+  if (!core || ended) return;
+  const named = AddressDeal();
+  if (!named) return;
+  if (named.bad) {
+    ShowBadAddress();
+    ForgetAddressDeal();
+  } else {
+    core._PlayNumberedDeal(named.deal, named.crazy);
+  }
+}
+
+// ---- What the program shows of the deal ------------------------------------------------
+
+function TwoDigits(number) { return String(number).padStart(2, "0"); }
+
+// The UTC date whose deal of the day this is, today's or yesterday's, or null.
+function DayOfDeal(deal) {
+  for (const time of [Date.now(), Date.now() - DayMilliseconds]) {
+    const date = new Date(time);
+    const day = [date.getUTCFullYear(), date.getUTCMonth() + 1, date.getUTCDate()];
+    if (core._DealOfTheDayOn(day[0], day[1], day[2], deal.crazy) >>> 0 === deal.deal) return day;
+  }
+  return null;
+}
+
+function ShowDeal(deal) {
+  shownDeal = deal;
+  const mode = deal.crazy ? "Décalage Fou" : "Normal";
+  const day = DayOfDeal(deal);
+  dealLabel.textContent = day
+    ? "Partie du jour du " + TwoDigits(day[2]) + "/" + TwoDigits(day[1]) + "/" + day[0] + " · n° " + deal.deal + " · " + mode
+    : "Partie n° " + deal.deal + " · " + mode;
+  ForgetAddressDeal();
+}
+
+function ShowNotice(text) {
+  noticeLine.textContent = text;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { noticeLine.textContent = ""; }, NoticeMilliseconds);
+}
+
+// ---- The record in the browser's storage ----------------------------------------------
+
+function StoreRecord(text) {
+  try {
+    if (text === "") localStorage.removeItem(RecordKey); else localStorage.setItem(RecordKey, text);
+  } catch (error) { /* a game the browser cannot keep is only lost on reload */ }
+}
+
+function SavedRecord() {
+  let text = null;
+  try { text = localStorage.getItem(RecordKey); } catch (error) { /* none */ }
+  if (text === null) return "";
+  // Not the program's: handed over all the same, so that it is dropped with its notice.
+  return text.length <= LongestRecordText && /^[0-9a-f ]+$/.test(text) ? text : "x";
+}
+
+// ---- Replay, share, the deal of the day -----------------------------------------------
+
+function ReplayDeal() {
+  if (core && !ended) core._ReplayThisDeal();
+}
+
+function ShareDeal() {
+  if (!shownDeal) return;
+  const address = AddressOf(shownDeal);
+  if (navigator.share) {
+    navigator.share({ title: "Gribouk", text: dealLabel.textContent, url: address })
+      .then(() => ShowNotice("Partie partagée."), (error) => { if (error.name !== "AbortError") CopyAddress(address); });
+  } else {
+    CopyAddress(address);
+  }
+}
+
+function CopyAddress(address) {
+  const copied = () => ShowNotice("Adresse de la partie copiée : " + address);
+  const shown = () => ShowNotice("Adresse de la partie : " + address);
+  if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(address).then(copied, shown);
+  else shown();
+}
+
+function PlayTodaysDeal() {
+  if (!core || ended) return;
+  const today = new Date();
+  core._PlayDealOfTheDay(today.getUTCFullYear(), today.getUTCMonth() + 1, today.getUTCDate());
+}
+
+Object.assign(page, {
+  storeRecord(text) { StoreRecord(text); },
+  savedRecord() { return SavedRecord(); },
+  showDeal(deal, crazy) { ShowDeal({ deal, crazy }); },
+  showNotice(text) { ShowNotice(text); },
+});
+
+document.getElementById("replay-deal").addEventListener("click", ReplayDeal);
+document.getElementById("share-deal").addEventListener("click", ShareDeal);
+document.getElementById("deal-of-the-day").addEventListener("click", PlayTodaysDeal);
+window.addEventListener("hashchange", FollowAddress);
