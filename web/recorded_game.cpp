@@ -83,45 +83,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PlayDealOfTheDay(int year, int month, int d
   PlayNumberedDeal(DealOfTheDayOn(year, month, day, crazy), crazy);
 }
 
-static bool Replay(const GameRecord& saved) {
+// The saved game played again through the rules; when it does not replay, the game on the
+// board before stays, with its generator.
+static bool Resume(const GameRecord& saved) {
+  const GameState before = game;
+  const uint32_t generatorBefore = RandomState(), dealBefore = dealNumber;
   StartDeal(saved.deal, saved.mode);
-  for (int i = 0; i < saved.actionCount; i++)
-    if (!PlayAction(saved.actions[i])) return false;
+  for (int i = 0; i < saved.actionCount; i++) {
+    if (PlayAction(saved.actions[i])) continue;
+    game = before;
+    SeedRandom(generatorBefore);
+    dealNumber = dealBefore;
+    return false;
+  }
+  record = saved;
+  recordTooLong = false;
+  litCell = -1;
+  ShowDeal();
+  RequestRepaintWithErase();
   return true;
 }
 
 // At start-up, once the clock's deal is on the board: the saved game is played again, unless
 // the address names another deal (fromAddress, with its number and mode), which then starts.
-// A saved record that does not replay is dropped with a notice; the clock's deal stays.
+// A saved record that does not replay is dropped with a notice, and the address's deal or
+// the clock's is played.
 extern "C" EMSCRIPTEN_KEEPALIVE void ResumeSavedGame(int fromAddress, uint32_t addressDeal, int addressCrazy) {
   static char text[RecordTextSize];
   static GameRecord saved;
   PageGetSavedRecord(text, sizeof text);
   const bool anySaved = text[0] != '\0';
   const bool readable = anySaved && ParseRecordText(text, &saved);
-  const GameMode addressMode = addressCrazy ? CrazyShift : Normal;
-  const bool sameDeal = readable && saved.deal == addressDeal && saved.mode == addressMode;
-  bool damaged = anySaved && !readable;
-  if (fromAddress && !sameDeal) {
-    PlayNumberedDeal(addressDeal, addressCrazy);
-  } else if (readable) {
-    const GameState clockGame = game;
-    const uint32_t clockGenerator = RandomState(), clockDeal = dealNumber;
-    if (Replay(saved)) {
-      record = saved;
-      recordTooLong = false;
-      litCell = -1;
-      ShowDeal();
-      RequestRepaintWithErase();
-      return;
-    }
-    game = clockGame;
-    SeedRandom(clockGenerator);
-    dealNumber = clockDeal;
-    damaged = true;
-    NoteNewGame();
-  } else {
-    NoteNewGame();
-  }
-  if (damaged) PageShowNotice("La partie en cours n'a pas pu \u00eatre reprise : une nouvelle partie commence.");
+  const bool sameDeal = readable && saved.deal == addressDeal && saved.mode == (addressCrazy ? CrazyShift : Normal);
+  const bool wanted = readable && (!fromAddress || sameDeal);
+  if (wanted && Resume(saved)) return;
+  if (fromAddress) PlayNumberedDeal(addressDeal, addressCrazy);
+  else NoteNewGame();
+  if (anySaved && (!readable || wanted))
+    PageShowNotice("La partie en cours n'a pas pu \u00eatre reprise : une nouvelle partie commence.");
 }

@@ -124,4 +124,15 @@ test("a record that does not replay is dropped with a notice and a new game star
     assert.deepEqual(errors, []);
     await context.close();
   }
+
+  // The address names the damaged record's own deal: that deal starts anew.
+  const state = storedFiles(files);
+  state.origins[0].localStorage.push({ name: "gribouk:partie", value: "12 0 " + hex(loneCell()) });
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: state, hash: dealHash(12, 0) });
+  await nextFrames(page);
+  assert.match(await page.locator("#deal-notice").textContent(), /pas pu être reprise/);
+  assert.deepEqual(await readBoard(page, "boules"), shownOf(runOracle(oracleFolder(files), Seconds, ["deal", 12, 0]).steps[1]));
+  assert.equal(await page.evaluate(() => localStorage.getItem("gribouk:partie")), "12 0 ");
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -52,14 +52,22 @@ function PlayByKey(event) {
 }
 
 let lastStatus = "";
+let statusPending = false;
 
+// Called from the paint: the text changes after the frame, so that the click's frame does not
+// lay out the page again for it.
 function ShowGameStatus(score, selectionValue, over) {
   let text = "Score : " + score + ".";
   if (over) text = "Partie terminée. " + text;
   else if (selectionValue > 0) text = "Sélection : " + selectionValue + " points. " + text;
   if (text === lastStatus) return;
   lastStatus = text;
-  gameStatus.textContent = text;
+  if (statusPending) return;
+  statusPending = true;
+  setTimeout(() => {
+    statusPending = false;
+    gameStatus.textContent = lastStatus;
+  });
 }
 
 page.showGameStatus = ShowGameStatus;
