@@ -7,8 +7,8 @@
 
 #include "rules/game_state.h"
 
-// Far more actions than any game takes: a longer game is no longer kept.
-constexpr int MostRecordedActions = 4096;
+// As many actions as the shared table takes of one game: a longer game is no longer kept.
+constexpr int MostRecordedActions = 100000;
 // The longest text: ten digits, a space, the mode, a space, the actions, the terminator.
 constexpr size_t RecordTextSize = 10 + 1 + 1 + 1 + 2 * MostRecordedActions + 1;
 

@@ -108,7 +108,7 @@ test("a record that does not replay is dropped with a notice and a new game star
   const hex = (cell) => cell.toString(16).padStart(2, "0");
   const damaged = [
     "n'importe quoi", "12 0 zz", "12 2 ", "4294967296 0 ", "12 0 0", "-12 0 ", " 12 0 ", "12 0 ff ", "12  0 ",
-    "12 0 " + hex(loneCell()), "12 0 c8", "12 0 " + "ff".repeat(5000), "1".repeat(20000),
+    "12 0 " + hex(loneCell()), "12 0 c8", "12 0 " + "ff".repeat(100001), "1".repeat(300000),
   ];
   const clockDeal = runOracle(oracleFolder(files), Seconds).steps[0];
   for (const record of damaged) {
