@@ -2,19 +2,17 @@
 // a time, and prints it as the body of a submission. For tests, benchmarks and the demo.
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "rules/deal_of_the_day.h"
-#include "rules/game_record.h"
 #include "rules/settling.h"
 #include "server/game_check.h"
+#include "server/random_play.h"
 #include "server/wire_record.h"
 
 static const char Usage[] =
@@ -22,19 +20,6 @@ static const char Usage[] =
     "  plays the deal (default: today's deal of the day in that mode) to its end, a random\n"
     "  block at a time, and prints the submission's JSON; --count N prints N games, one a line,\n"
     "  each with its own seed and the name followed by its number\n";
-
-// Plays one action: the first cell, in a random order, that destroys a block.
-static bool PlayRandomBlock(std::mt19937& pick, std::vector<uint8_t>& record) {
-  uint8_t cells[CellCount];
-  for (int i = 0; i < CellCount; i++) cells[i] = static_cast<uint8_t>(i);
-  std::shuffle(cells, cells + CellCount, pick);
-  for (uint8_t cell : cells)
-    if (PlayAction(cell)) {
-      record.push_back(cell);
-      return true;
-    }
-  return false;
-}
 
 int main(int argc, char** argv) {
   int64_t deal = -1, seed = 1, count = 1;
@@ -62,11 +47,8 @@ int main(int argc, char** argv) {
                         static_cast<GameMode>(mode));
   }
   for (int64_t game = 0; game < count; game++) {
-    std::mt19937 pick(static_cast<uint32_t>(seed + game));
-    StartDeal(static_cast<uint32_t>(deal), static_cast<GameMode>(mode));
-    std::vector<uint8_t> record;
-    while (CountPairs() > 0 && record.size() < MaxActions && PlayRandomBlock(pick, record)) {
-    }
+    const std::vector<uint8_t> record =
+        PlayRandomGame(static_cast<uint32_t>(deal), static_cast<GameMode>(mode), static_cast<uint32_t>(seed + game), MaxActions);
     if (CountPairs() > 0) {
       fprintf(stderr, "gribouk-autoplay: game %lld did not end within %zu moves\n", (long long)game, MaxActions);
       return 1;

@@ -88,8 +88,9 @@ class PostgresStore : public ScoreStore {
  public:
   PostgresStore(const std::string& address, int connections) : address_(address) {
     for (int i = 0; i < connections; i++) idle_.push_back(nullptr);
-    PGconn* first = Connect();
-    if (!first) throw DatabaseUnavailable("PostgreSQL: cannot connect");
+    std::string why;
+    PGconn* first = Connect(&why, false);
+    if (!first) throw DatabaseUnavailable("PostgreSQL: cannot connect: " + why);
     Result schema(PQexec(first, Schema));
     if (PQresultStatus(schema.result) != PGRES_COMMAND_OK) {
       const std::string message = std::string("PostgreSQL: cannot make the schema: ") + PQerrorMessage(first);
@@ -213,11 +214,13 @@ class PostgresStore : public ScoreStore {
     PGconn* connection = nullptr;
   };
 
-  PGconn* Connect() {
+  // Told why it failed when asked: libpq's messages hold no password.
+  PGconn* Connect(std::string* why = nullptr, bool prepare = true) {
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {address_.c_str(), "2", "gribouk-server", nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 1);
-    if (PQstatus(connection) != CONNECTION_OK || !PrepareQueries(connection)) {
+    if (PQstatus(connection) != CONNECTION_OK || (prepare && !PrepareQueries(connection))) {
+      if (why) *why = PQerrorMessage(connection);
       PQfinish(connection);
       return nullptr;
     }
