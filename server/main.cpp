@@ -138,6 +138,10 @@ void Route(httplib::Server& server, ScoresApi& api) {
 
 int main(int argc, char** argv) {
   Options options;
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(Usage, stdout);
+    return 0;
+  }
   if (!ReadOptions(argc, argv, options)) {
     fputs(Usage, stderr);
     return 2;
