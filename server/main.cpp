@@ -1,6 +1,7 @@
 // gribouk-server: the page's site folder and the day's table of games, over HTTP.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -93,12 +94,16 @@ void Send(httplib::Response& response, const Answer& answer) {
 
 // Runs one call of the API: a database that cannot be reached is 503, any other failure 500,
 // told on stderr without the request's content.
+// An outage is told when it starts and when it ends, not at every request meanwhile.
+std::atomic<bool> databaseLost{false};
+
 template <typename Call>
 void Answered(httplib::Response& response, Call call) {
   try {
     Send(response, call());
+    if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
   } catch (const DatabaseUnavailable& failure) {
-    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
     Send(response, ErrorAnswer(503, "the database cannot be reached now; try again later"));
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
@@ -172,6 +177,9 @@ int main(int argc, char** argv) {
   server.new_task_queue = [threads] { return new WorkerPool(threads, threads * 4); };
   server.set_payload_max_length(MaxBodyBytes);
   server.set_keep_alive_max_count(1000);
+  // An answer's head and body go out in two writes; without this, the second waits for the
+  // client's delayed acknowledgement of the first (some 40 ms).
+  server.set_tcp_nodelay(true);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   if (!options.site.empty() && !server.set_mount_point("/", options.site)) {

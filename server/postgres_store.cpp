@@ -9,8 +9,9 @@
 #include <mutex>
 #include <utility>
 
-// The same table as SQLite's; the index holds what the day's table shows, so that reading
-// it is one scan of the index alone.
+// The same tables as SQLite's; the index holds what the day's table shows, so that reading
+// it is one scan of the index alone. score_counts keeps how many games of a day and mode
+// have each score, so that a rank sums a few hundred counts rather than counting games.
 static const char Schema[] = R"(
 BEGIN;
 SELECT pg_advisory_xact_lock(1196575042);
@@ -28,6 +29,13 @@ CREATE TABLE IF NOT EXISTS games (
 );
 CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, mode, score DESC, id)
   INCLUDE (name, action_count, received);
+CREATE TABLE IF NOT EXISTS score_counts (
+  day INTEGER NOT NULL,
+  mode SMALLINT NOT NULL,
+  score INTEGER NOT NULL,
+  games BIGINT NOT NULL,
+  PRIMARY KEY (day, mode, score)
+);
 COMMIT;
 )";
 
@@ -35,12 +43,16 @@ static const struct {
   const char* name;
   const char* sql;
 } Queries[] = {
+    // One statement, so one transaction: the game and its count, or neither.
     {"add",
-     "INSERT INTO games (day, mode, deal, name, actions, action_count, score, received, fingerprint) "
+     "WITH added AS (INSERT INTO games (day, mode, deal, name, actions, action_count, score, received, fingerprint) "
      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (fingerprint) DO NOTHING "
-     "RETURNING id, score, received"},
+     "RETURNING id, score, received), "
+     "counted AS (INSERT INTO score_counts (day, mode, score, games) SELECT $1, $2, score, 1 FROM added "
+     "ON CONFLICT (day, mode, score) DO UPDATE SET games = score_counts.games + 1) "
+     "SELECT id, score, received FROM added"},
     {"find", "SELECT id, score, received FROM games WHERE fingerprint = $1"},
-    {"better", "SELECT count(*) FROM games WHERE day = $1 AND mode = $2 AND score > $3"},
+    {"better", "SELECT coalesce(sum(games), 0) FROM score_counts WHERE day = $1 AND mode = $2 AND score > $3"},
     {"table",
      "SELECT id, name, score, action_count, received FROM games WHERE day = $1 AND mode = $2 "
      "ORDER BY score DESC, id LIMIT $3"},
@@ -219,8 +231,9 @@ class PostgresStore : public ScoreStore {
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {address_.c_str(), "2", "gribouk-server", nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 1);
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
     if (PQstatus(connection) != CONNECTION_OK || (prepare && !PrepareQueries(connection))) {
-      if (why) *why = PQerrorMessage(connection);
+      if (why) *why = OneLine(PQerrorMessage(connection));
       PQfinish(connection);
       return nullptr;
     }
@@ -244,12 +257,20 @@ class PostgresStore : public ScoreStore {
     const char* state = PQresultErrorField(result.result, PG_DIAG_SQLSTATE);
     const bool gone = PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
                       strncmp(state, "57P", 3) == 0 || strncmp(state, "53", 2) == 0;
-    const std::string message = std::string("PostgreSQL: ") + query + ": " + PQerrorMessage(lease.connection);
+    const std::string message = std::string("PostgreSQL: ") + query + ": " + OneLine(PQerrorMessage(lease.connection));
     if (gone) {
       lease.Drop();
       throw DatabaseUnavailable(message);
     }
     throw std::runtime_error(message);
+  }
+
+  // libpq's messages span lines; the log keeps one line a message.
+  static std::string OneLine(std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    for (char& c : message)
+      if (c == '\n' || c == '\t') c = ' ';
+    return message;
   }
 
   static void Read(const Result& rows, Receipt& receipt) {

@@ -19,6 +19,13 @@ CREATE TABLE IF NOT EXISTS games (
   fingerprint BLOB NOT NULL UNIQUE
 );
 CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, mode, score DESC, id);
+CREATE TABLE IF NOT EXISTS score_counts (
+  day INTEGER NOT NULL,
+  mode INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  PRIMARY KEY (day, mode, score)
+);
 )";
 
 namespace {
@@ -36,8 +43,14 @@ class SqliteStore : public ScoreStore {
     insert_ = Prepare(
         "INSERT INTO games (day, mode, deal, name, actions, action_count, score, received, fingerprint) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (fingerprint) DO NOTHING");
+    count_ = Prepare(
+        "INSERT INTO score_counts (day, mode, score, games) VALUES (?, ?, ?, 1) "
+        "ON CONFLICT (day, mode, score) DO UPDATE SET games = games + 1");
+    begin_ = Prepare("BEGIN IMMEDIATE");
+    commit_ = Prepare("COMMIT");
+    rollback_ = Prepare("ROLLBACK");
     byFingerprint_ = Prepare("SELECT id, score, received FROM games WHERE fingerprint = ?");
-    better_ = Prepare("SELECT count(*) FROM games WHERE day = ? AND mode = ? AND score > ?");
+    better_ = Prepare("SELECT coalesce(sum(games), 0) FROM score_counts WHERE day = ? AND mode = ? AND score > ?");
     table_ = Prepare(
         "SELECT id, name, score, action_count, received FROM games WHERE day = ? AND mode = ? "
         "ORDER BY score DESC, id LIMIT ?");
@@ -45,24 +58,23 @@ class SqliteStore : public ScoreStore {
   }
 
   ~SqliteStore() override {
-    for (sqlite3_stmt* statement : {insert_, byFingerprint_, better_, table_, byId_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {insert_, count_, begin_, commit_, rollback_, byFingerprint_, better_, table_, byId_})
+      sqlite3_finalize(statement);
     sqlite3_close(db_);
   }
 
   Receipt Add(const StoredGame& game) override {
     std::lock_guard<std::mutex> hold(lock_);
     const std::string fingerprint = GameFingerprint(game);
-    Statement insert(insert_);
-    sqlite3_bind_int64(insert_, 1, game.day);
-    sqlite3_bind_int(insert_, 2, game.mode);
-    sqlite3_bind_int64(insert_, 3, game.deal);
-    sqlite3_bind_text(insert_, 4, game.name.data(), game.name.size(), SQLITE_STATIC);
-    sqlite3_bind_blob(insert_, 5, game.actions.data(), game.actions.size(), SQLITE_STATIC);
-    sqlite3_bind_int64(insert_, 6, game.actions.size());
-    sqlite3_bind_int(insert_, 7, game.score);
-    sqlite3_bind_int64(insert_, 8, game.time);
-    sqlite3_bind_blob(insert_, 9, fingerprint.data(), fingerprint.size(), SQLITE_STATIC);
-    if (sqlite3_step(insert_) != SQLITE_DONE) Fail("cannot store the game");
+    // The game and its count in one transaction: both or neither.
+    Step(begin_, "cannot begin a transaction");
+    try {
+      Insert(game, fingerprint);
+      Step(commit_, "cannot commit the game");
+    } catch (...) {
+      Step(rollback_, nullptr);
+      throw;
+    }
 
     Receipt receipt{};
     Statement find(byFingerprint_);
@@ -123,6 +135,32 @@ class SqliteStore : public ScoreStore {
   }
 
  private:
+  void Insert(const StoredGame& game, const std::string& fingerprint) {
+    Statement insert(insert_);
+    sqlite3_bind_int64(insert_, 1, game.day);
+    sqlite3_bind_int(insert_, 2, game.mode);
+    sqlite3_bind_int64(insert_, 3, game.deal);
+    sqlite3_bind_text(insert_, 4, game.name.data(), game.name.size(), SQLITE_STATIC);
+    sqlite3_bind_blob(insert_, 5, game.actions.data(), game.actions.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(insert_, 6, game.actions.size());
+    sqlite3_bind_int(insert_, 7, game.score);
+    sqlite3_bind_int64(insert_, 8, game.time);
+    sqlite3_bind_blob(insert_, 9, fingerprint.data(), fingerprint.size(), SQLITE_STATIC);
+    if (sqlite3_step(insert_) != SQLITE_DONE) Fail("cannot store the game");
+    if (sqlite3_changes(db_) == 0) return;  // kept already
+    Statement count(count_);
+    sqlite3_bind_int64(count_, 1, game.day);
+    sqlite3_bind_int(count_, 2, game.mode);
+    sqlite3_bind_int(count_, 3, game.score);
+    if (sqlite3_step(count_) != SQLITE_DONE) Fail("cannot count the game");
+  }
+
+  // Runs a statement without values; a failure is told unless what is null.
+  void Step(sqlite3_stmt* statement, const char* what) {
+    Statement once(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE && what) Fail(what);
+  }
+
   // Resets a prepared statement and its bindings when the call that used it returns.
   struct Statement {
     explicit Statement(sqlite3_stmt* statement) : statement(statement) {}
@@ -161,6 +199,10 @@ class SqliteStore : public ScoreStore {
   std::mutex lock_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* count_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* byFingerprint_ = nullptr;
   sqlite3_stmt* better_ = nullptr;
   sqlite3_stmt* table_ = nullptr;
