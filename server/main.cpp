@@ -134,7 +134,10 @@ void Route(httplib::Server& server, ScoresApi& api) {
   // still says what was wrong.
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
     if (!response.body.empty()) return;
-    if (response.status == 413) Send(response, ErrorAnswer(413, "the body is larger than 1 MiB"));
+    // The library takes at most 8 KiB as a form, whatever the limit of other bodies.
+    if (response.status == 413 && request.get_header_value("Content-Type").find("form-urlencoded") != std::string::npos)
+      Send(response, ErrorAnswer(413, "a form is limited to 8 KiB: send the game as application/json"));
+    else if (response.status == 413) Send(response, ErrorAnswer(413, "the body is larger than 1 MiB"));
     else if (request.path.rfind("/api/", 0) == 0) Send(response, ErrorAnswer(response.status, "no such request"));
   });
 }
