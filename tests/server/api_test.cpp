@@ -129,9 +129,20 @@ TEST_P(Api, TheSameGameTwiceIsKeptOnceAndAnsweredAlike) {
   EXPECT_EQ(200, second->status);
   EXPECT_EQ(first->body, second->body);
   EXPECT_EQ(1u, Table(*server, Normal)["entries"].size());
-  // Another name is another player's game.
-  EXPECT_EQ(200, Post(*server, Body(FinishedGame(Normal, 7), "Zoe"))->status);
-  EXPECT_EQ(2u, Table(*server, Normal)["entries"].size());
+  // Another name is another player's game; the same score shares the rank.
+  auto other = Post(*server, Body(FinishedGame(Normal, 7), "Zoe"));
+  EXPECT_EQ(200, other->status);
+  EXPECT_EQ(1, json::parse(other->body)["rank"]);
+  const json table = Table(*server, Normal);
+  ASSERT_EQ(2u, table["entries"].size());
+  EXPECT_EQ("Zoé", table["entries"][0]["name"]);  // the earlier first
+  EXPECT_EQ(1, table["entries"][1]["rank"]);
+  // A better game ranks first, and the two others second.
+  Game better = FinishedGame(Normal, 7);
+  for (uint32_t seed = 8; better.score <= json::parse(first->body)["score"].get<int>(); seed++)
+    better = FinishedGame(Normal, seed);
+  EXPECT_EQ(1, json::parse(Post(*server, Body(better, "Ana"))->body)["rank"]);
+  EXPECT_EQ(2, Table(*server, Normal)["entries"][2]["rank"]);
 }
 
 TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
