@@ -35,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_server() {
-  "$bin/gribouk-server" --database "$database" --port "$port" --threads 64 --db-connections 32 \
+  "$bin/gribouk-server" --database "$database" --port "$port" --threads 64 --db-connections 64 \
     --games-a-minute 100000000 --moves-a-minute 2000000000 >>"$work/server.out" 2>>"$work/server.err" &
   pid=$!
   for _ in $(seq 100); do curl -sf "${url}api/today" >/dev/null 2>&1 && return 0; sleep 0.05; done
