@@ -24,13 +24,14 @@ struct Options {
   int port = 8356;
   int threads = 32;
   int connections = 8;
+  bool forwardedFor = false;
   RateLimits limits;
 };
 
 const char Usage[] =
     "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
-    "                      [--games-a-minute N] [--moves-a-minute N]\n"
+    "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
@@ -38,7 +39,9 @@ const char Usage[] =
     "  --threads         connections answered at once (default 32)\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
-    "  --moves-a-minute  moves one address may submit a minute (default 200000)\n";
+    "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
+    "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
+    "                    X-Forwarded-For header the balancer sets\n";
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -66,6 +69,10 @@ bool HoldsPassword(const std::string& database) {
 bool ReadOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; i++) {
     const std::string option = argv[i];
+    if (option == "--forwarded-for") {
+      options.forwardedFor = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     int games = 0, moves = 0;
@@ -115,9 +122,20 @@ std::string Parameter(const httplib::Request& request, const char* name) {
   return request.has_param(name) ? request.get_param_value(name) : std::string();
 }
 
-void Route(httplib::Server& server, ScoresApi& api) {
-  server.Post("/api/games", [&api](const httplib::Request& request, httplib::Response& response) {
-    Answered(response, [&] { return api.Submit(request.body, request.remote_addr, Now()); });
+// The address a submission counts against: the peer's, or behind a balancer the one it saw.
+std::string ClientAddress(const httplib::Request& request, bool forwardedFor) {
+  if (!forwardedFor || !request.has_header("X-Forwarded-For")) return request.remote_addr;
+  const std::string chain = request.get_header_value("X-Forwarded-For");
+  const size_t comma = chain.rfind(',');
+  std::string last = chain.substr(comma == std::string::npos ? 0 : comma + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last.empty() ? request.remote_addr : last.substr(0, 64);
+}
+
+void Route(httplib::Server& server, ScoresApi& api, bool forwardedFor) {
+  server.Post("/api/games", [&api, forwardedFor](const httplib::Request& request, httplib::Response& response) {
+    Answered(response, [&] { return api.Submit(request.body, ClientAddress(request, forwardedFor), Now()); });
   });
   server.Get("/api/table", [&api](const httplib::Request& request, httplib::Response& response) {
     Answered(response, [&] {
@@ -189,7 +207,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "gribouk-server: no site folder at %s\n", options.site.c_str());
     return 1;
   }
-  Route(server, api);
+  Route(server, api, options.forwardedFor);
 
   const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
   if (port < 0 || (options.port != 0 && !server.bind_to_port(options.host, options.port))) {

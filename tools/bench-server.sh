@@ -43,6 +43,8 @@ start_server() {
   exit 1
 }
 psql_value() { psql -XAtq "$database" -c "$1"; }
+# The server's processor time so far, in milliseconds (user and system; 100 ticks a second).
+cpu_ms() { awk '{print ($14 + $15) * 10}' "/proc/$pid/stat"; }
 
 echo "Machine: $(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bin/gribouk-autoplay" --mode 0 --count 1000 --name Bench >"$work/bodies.txt"
@@ -59,18 +61,38 @@ start_server
 sampler=$!
 
 echo
+echo "== 0. One game of 100,000 moves (the most a record may hold), replayed and kept =="
+python3 - "$work/bodies.txt" "$url" <<'PY'
+import base64, json, sys, time, urllib.request
+body = json.loads(open(sys.argv[1]).readline())  # a Normal game: an undo gives back its board whole
+moves = base64.b64decode(body["moves"])
+record = bytes([moves[0], 255]) * ((100000 - len(moves)) // 2) + moves
+body.update(moves=base64.b64encode(record).decode(), name="Long")
+for attempt in (1, 2):
+    start = time.monotonic()
+    request = urllib.request.Request(sys.argv[2] + "api/games", json.dumps(body).encode(), {"Content-Type": "application/json"})
+    answer = urllib.request.urlopen(request).read().decode()
+    print(f"{len(record)} moves: answered in {1000 * (time.monotonic() - start):.0f} ms: {answer}")
+PY
+
+echo
 echo "== 1. Submissions for $seconds s =="
+cpu=$(cpu_ms)
 GRIBOUK_BODIES=$work/bodies.txt wrk -t4 -c64 -d"${seconds}s" --latency -s tools/bench-submit.lua "$url" | tee "$work/submit.txt"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+requests=$(awk '/requests in/ {print $1}' "$work/submit.txt")
+echo "server processor time: $(( $(cpu_ms) - cpu )) ms for $requests submissions"
 
 echo
 echo "== 2. Reads of the day's table for $seconds s, while submissions go on =="
 GRIBOUK_BODIES=$work/bodies.txt wrk -t2 -c16 -d"${seconds}s" --latency -s tools/bench-submit.lua "$url" >"$work/submit-during-reads.txt" &
 submitter=$!
+cpu=$(cpu_ms)
 wrk -t4 -c64 -d"${seconds}s" --latency -s tools/bench-read.lua "$url" | tee "$work/read.txt"
 wait "$submitter"
 echo "-- the submissions meanwhile:"
 cat "$work/submit-during-reads.txt"
+echo "server processor time: $(( $(cpu_ms) - cpu )) ms for both"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$sampler"; sampler=0
 echo "Server memory (VmRSS, KiB), sampled each second over runs 1 and 2:"

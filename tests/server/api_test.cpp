@@ -221,6 +221,17 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
 }
 
+TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
+  auto server = Start({"--forwarded-for"});
+  httplib::Client client("127.0.0.1", server->port());
+  auto from = [&](const char* chain) {
+    return client.Post("/api/games", {{"X-Forwarded-For", chain}}, "{}", "application/json")->status;
+  };
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
+  EXPECT_EQ(429, from("198.51.100.1"));
+  EXPECT_EQ(400, from("198.51.100.2"));
+}
+
 TEST_P(Api, TheTableOutlivesTheServer) {
   Game played = FinishedGame(CrazyShift, 9);
   {
