@@ -22,7 +22,7 @@ struct Options {
   std::string site;
   std::string host = "127.0.0.1";
   int port = 8356;
-  int threads = 32;
+  int threads = 64;
   int connections = 8;
   bool forwardedFor = false;
   RateLimits limits;
@@ -36,7 +36,7 @@ const char Usage[] =
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
     "  --host, --port    where to listen (default 127.0.0.1:8356; port 0: any free port)\n"
-    "  --threads         connections answered at once (default 32)\n"
+    "  --threads         connections answered at once (default 64); more wait their turn\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
     "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
@@ -201,6 +201,8 @@ int main(int argc, char** argv) {
   // An answer's head and body go out in two writes; without this, the second waits for the
   // client's delayed acknowledgement of the first (some 40 ms).
   server.set_tcp_nodelay(true);
+  // A connection keeps its thread while it is open: an idle one is closed after 2 s.
+  server.set_keep_alive_timeout(2);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   if (!options.site.empty() && !server.set_mount_point("/", options.site)) {
