@@ -5,6 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "rules/deal_of_the_day.h"
 #include "rules/game_record.h"
@@ -254,9 +255,12 @@ TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
   ASSERT_TRUE(first.running() && second.running());
   const std::string body = Body(FinishedGame(Normal, 21), "Un");
   EXPECT_EQ(200, Post(first, body)->status);
+  EXPECT_EQ(1u, Table(first, Normal)["entries"].size());
   EXPECT_EQ(200, Post(second, Body(FinishedGame(Normal, 22), "Deux"))->status);
   // The same game through the other server is the same game.
   EXPECT_EQ(Post(first, body)->body, Post(second, body)->body);
+  // The first server may answer its table read again for up to a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(Table(first, Normal), Table(second, Normal));
-  EXPECT_EQ(2u, Table(second, Normal)["entries"].size());
+  EXPECT_EQ(2u, Table(first, Normal)["entries"].size());
 }
