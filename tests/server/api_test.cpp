@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -51,6 +52,10 @@ class Api : public testing::TestWithParam<const char*> {
   }
   void SetUp() override {
     if (Database().empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
+  }
+  // The servers have stopped by now; an SQLite database goes with its folder.
+  void TearDown() override {
+    if (std::string(GetParam()) == "sqlite") std::filesystem::remove_all(std::filesystem::path(database_).parent_path());
   }
   // A server on the test's database; generous limits unless the test gives its own.
   std::unique_ptr<ServerProcess> Start(std::vector<std::string> options = {"--games-a-minute", "100000"}) {
