@@ -1,0 +1,15 @@
+-- wrk script: reads the day's table, both modes in turn.
+local counter = 0
+function request()
+  counter = counter + 1
+  return wrk.format("GET", "/api/table?mode=" .. (counter % 2) .. "&limit=20")
+end
+
+-- GRIBOUK_PACE_MS: each connection waits that long before each request, so that the load is a
+-- set rate (connections / (pace + latency)) rather than as much as the server takes.
+local pace = tonumber(os.getenv("GRIBOUK_PACE_MS") or "")
+if pace then
+  function delay()
+    return pace
+  end
+end
