@@ -1,11 +1,11 @@
 # cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -P inline_page.cmake
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
-# FOLDER holds style.css, page.js and gribouk.js.
+# FOLDER holds style.css, the page's scripts and gribouk.js.
 file(READ ${SOURCE} page)
 file(READ ${FOLDER}/style.css style)
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-foreach(script gribouk.js page.js)
+foreach(script gribouk.js dialog_places.js page.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")

@@ -16,7 +16,7 @@ set(SITE_FILES "")
 foreach(name ${files})
   file(SHA256 ${SITE_DIR}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
-  # The page is kept once, as "./" (the worker answers every navigation with it).
+  # The page is kept once, as "./" (the worker answers "index.html" with it too).
   if(NOT name STREQUAL "index.html")
     string(APPEND SITE_FILES "  \"./${name}\",\n")
   endif()

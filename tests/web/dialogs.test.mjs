@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  chooseMenu, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
+  chooseMenu, clickAndSettle, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
   recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
 } from "./support.mjs";
 
@@ -204,14 +204,14 @@ test("high scores: OK closes; R.A.Z., Esc and the close box ask, Non keeps every
     await expectMessage(page, question);
     await page.keyboard.press("Escape");  // a Oui / Non box has no Esc
     assert.ok(await isOpen(page, "dlg-message"), "Esc does not answer the question");
-    await page.locator("#message-no").click();
+    await clickAndSettle(page, "#message-no");
     assert.equal(await isOpen(page, "dlg-message"), false);
     assert.ok(await isOpen(page, "dlg-scores"), `Non after ${ask} keeps the dialog open`);
     assert.equal(await storedFile(page, "SCORES.sco"), scores);
   }
 
   await page.locator("#scores-2").click();
-  await page.locator("#message-yes").click();
+  await clickAndSettle(page, "#message-yes");
   assert.equal(await isOpen(page, "dlg-scores"), false, "Oui closes the dialog");
   assert.equal(fileHex(await storedFile(page, "SCORES.sco")), reset.files["SCORES.sco"]);
   await nextFrames(page);

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, expectedPanel, fileHex, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
+  chooseMenu, clickAndSettle, clickBoard, expectedPanel, fileHex, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
   panelTexts, readBoard, recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
 } from "./support.mjs";
 
@@ -48,7 +48,7 @@ test("a whole game to its end, the name with a space, the scores file, a reload"
   await page.locator("#dlg-name button.close").click();
   assert.ok(await nameDialog.isVisible(), "only OK ends the name dialog");
   await page.locator("#name-1007").pressSequentially(name);
-  await page.locator("#name-1").click();
+  await clickAndSettle(page, "#name-1");
   assert.equal(await nameDialog.isVisible(), false);
 
   // Then the high scores, the new entry on top with its name in display form.
@@ -106,7 +106,7 @@ test("a name of more than 255 characters is kept to its first 255, accents in co
   const { context, page, errors } = await openGame(browser, { seconds: Seconds });
   for (const step of steps.filter((s) => s.action.click)) await clickBoard(page, ...step.action.click);
   await page.locator("#name-1007").fill(name);
-  await page.locator("#name-1").click();
+  await clickAndSettle(page, "#name-1");
   await page.locator("#dlg-scores").waitFor({ state: "visible" });
   const confirmed = steps.at(-1);
   assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), confirmed.files["Reglages.cfg"]);
