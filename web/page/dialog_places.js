@@ -10,8 +10,11 @@ const CaptionKept = 40;   // of a dragged caption, that much stays on the screen
 // The window's own box: the menu bar and the board.
 function WindowBox() { return document.getElementById("window").getBoundingClientRect(); }
 
-function Overlaps(a, b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+// How much of box a lies over box b, in square pixels.
+function OverlapArea(a, b) {
+  const width = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+  const height = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
 }
 
 function BoxAt(left, top, width, height) {
@@ -21,9 +24,13 @@ function BoxAt(left, top, width, height) {
 // The window moves left by this much while a dialog needs the room on its right.
 let windowShift = 0;
 
+// Moved as a relative box: a transform would make the window a stacking context, and its
+// menu's pop-ups would then lie under the dialogs.
 function ShiftWindow(shift) {
   windowShift = shift;
-  document.getElementById("window").style.translate = shift ? -shift + "px 0" : "";
+  const box = document.getElementById("window");
+  box.style.position = shift ? "relative" : "";
+  box.style.left = shift ? -shift + "px" : "";
 }
 
 // Left and top are scaled by the dialog's zoom (a phone's smaller dialogs).
@@ -39,28 +46,32 @@ function CentreDialog(dialog) {
   for (const property of ["margin", "inset", "left", "top"]) dialog.style[property] = "";
 }
 
-// The places beside, below and above the window a box of that size may take, best first.
+// The places beside, below and above the window for a box of that size, best first, each
+// pushed within the screen where it would stand out of it.
 function PlacesAround(around, width, height) {
-  const screenRight = window.innerWidth - ScreenMargin;
-  const screenBottom = window.innerHeight - ScreenMargin;
-  const clampTop = (top) => Math.max(ScreenMargin, Math.min(top, screenBottom - height));
-  const clampLeft = (left) => Math.max(ScreenMargin, Math.min(left, screenRight - width));
-  const right = around.right + DialogGap;
-  const left = around.left - DialogGap - width;
+  // A box wider or taller than the screen but its margins stands in its middle.
+  const clamp = (start, length, screen) => (length > screen - 2 * ScreenMargin ? (screen - length) / 2
+    : Math.max(ScreenMargin, Math.min(start, screen - ScreenMargin - length)));
+  const clampLeft = (left) => clamp(left, width, window.innerWidth);
+  const clampTop = (top) => clamp(top, height, window.innerHeight);
+  const right = clampLeft(around.right + DialogGap);
+  const left = clampLeft(around.left - DialogGap - width);
   const centred = clampLeft(around.left + (around.width - width) / 2);
   return [
     BoxAt(right, clampTop(around.top), width, height),
     BoxAt(right, clampTop(around.bottom - height), width, height),
     BoxAt(left, clampTop(around.top), width, height),
     BoxAt(left, clampTop(around.bottom - height), width, height),
-    BoxAt(centred, around.bottom + DialogGap, width, height),
-    BoxAt(centred, around.top - DialogGap - height, width, height),
-  ].filter((box) => box.left >= ScreenMargin && box.top >= ScreenMargin && box.right <= screenRight && box.bottom <= screenBottom);
+    BoxAt(centred, clampTop(around.bottom + DialogGap), width, height),
+    BoxAt(centred, clampTop(around.top - DialogGap - height), width, height),
+  ];
 }
 
-// A modeless dialog just opened: the first place free of the window and of the other open
-// dialogs, else the first free of the window alone; else the window makes room on its right
-// when the screen is wide enough; else (a phone) over the board, centred.
+// A modeless dialog just opened: the first place that leaves the window free and covers no
+// other open dialog, else the first that leaves the window free. With no such place, the
+// window makes room on its right, as far as the screen lets it, and the dialog takes the
+// place that covers the least of it, then of the other dialogs and the menu bar (on a
+// phone, where nothing is free, some of the board).
 function PlaceDialog(dialog) {
   CentreDialog(dialog);
   const size = dialog.getBoundingClientRect();
@@ -68,17 +79,19 @@ function PlaceDialog(dialog) {
     .filter((other) => other !== dialog && !other.matches(":modal"))
     .map((other) => other.getBoundingClientRect());
   let around = WindowBox();
-  let places = PlacesAround(around, size.width, size.height);
-  let place = places.find((box) => !others.some((other) => Overlaps(box, other))) || places[0];
+  const free = PlacesAround(around, size.width, size.height).filter((box) => OverlapArea(box, around) === 0);
+  let place = free.find((box) => others.every((other) => OverlapArea(box, other) === 0)) || free[0];
   if (!place) {
     const needed = around.right + DialogGap + size.width + ScreenMargin - window.innerWidth;
-    if (needed > 0 && around.left - needed >= ScreenMargin) {
-      ShiftWindow(windowShift + needed);
-      around = WindowBox();
-      place = PlacesAround(around, size.width, size.height)[0];
-    }
+    const shift = Math.min(needed, around.left - ScreenMargin);
+    if (shift > 0) ShiftWindow(windowShift + shift);
+    around = WindowBox();
+    const kept = [...others, document.getElementById("menubar").getBoundingClientRect()];
+    const cost = (box) => [OverlapArea(box, around), kept.reduce((sum, other) => sum + OverlapArea(box, other), 0)];
+    const better = (a, b) => a[0] < b[0] || (a[0] === b[0] && a[1] < b[1]);
+    place = PlacesAround(around, size.width, size.height).reduce((best, box) => (better(cost(box), cost(best)) ? box : best));
   }
-  if (place) MoveDialog(dialog, place.left, place.top);
+  MoveDialog(dialog, place.left, place.top);
 }
 
 // The window goes back to its place once no dialog needs the room.

@@ -457,7 +457,7 @@ function ShowNextMessage() {
   const dialog = document.getElementById("dlg-message");
   document.getElementById("dlg-message-caption").textContent = shownMessage.caption;
   document.getElementById("dlg-message-text").textContent = shownMessage.text;
-  document.getElementById("dlg-message-warning").hidden = !shownMessage.warning;
+  document.getElementById("dlg-message-warning").toggleAttribute("hidden", !shownMessage.warning);
   const question = shownMessage.question !== 0;
   document.getElementById("message-ok").hidden = question;
   document.getElementById("message-yes").hidden = !question;
