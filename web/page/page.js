@@ -27,7 +27,7 @@ let ready = false;
 // The background at 0, 0; the nine tiles of "formes" in a row at y 334, those of "boules" at
 // y 354, in the order of TileValues, 20 pixels apart.
 
-let sheet = null;  // an ImageBitmap: decoded once, off the main thread
+let sheet = null;  // an ImageBitmap decoded once, off the main thread (earlyStart, in the page's head)
 // The tiles' pixels, cut from the sheet once: writing a tile's pixels costs a fraction of
 // drawing it, and the pictures are opaque, so the canvas shows the same.
 const tilePixels = new Map();  // place in the sheet -> ImageData
@@ -39,10 +39,17 @@ let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 
 function LoadPictures() {
-  return fetch("Data/pictures.png")
-    .then((response) => (response.ok ? response.blob() : Promise.reject()))
-    .then((blob) => createImageBitmap(blob))
-    .then((bitmap) => { sheet = bitmap; }, () => {});  // missing: nothing is drawn
+  return earlyStart.sheet.then((picture) => { sheet = picture; }, () => {});  // missing: nothing is drawn
+}
+
+// The program from its compilation begun in the page's head; a server that does not name it
+// application/wasm makes that fail, and the bytes are then compiled as they are.
+function InstantiateProgram(imports, receive) {
+  earlyStart.program
+    .catch(() => fetch("gribouk.wasm").then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+    .then((program) => WebAssembly.instantiate(program, imports))
+    .then((instance) => receive(instance));
+  return {};
 }
 
 // After the first paint, which draws from the sheet meanwhile.
@@ -270,13 +277,65 @@ function TakeStoredFiles() {
 
 // A step that reads a stored file again, changes it and stores it (a name placed, the scores
 // reset, a file imported) runs with the other tabs kept out from its reading to its storing.
+// What a tab stores reaches the others' localStorage a little later, maybe after the lock:
+// each locked step that stores counts a generation, in localStorage after the files and in
+// IndexedDB, which every tab reads as it stands; the next holder first waits (a second at
+// most) until its localStorage shows that generation, and so the files stored with it.
+const GenerationKey = StoragePrefix + "generation";
+const LongestGenerationWait = 1000;  // ms
+let filesStored = 0;  // files this tab has stored, to tell whether a step stored any
+
 function WithFilesLocked(step) {
   if (!navigator.locks) { step(); return; }
-  navigator.locks.request(FilesLock, () => {
+  navigator.locks.request(FilesLock, async () => {
+    const generation = await ReadSharedGeneration();
+    const until = performance.now() + LongestGenerationWait;
+    while (StoredGeneration() < generation && performance.now() < until) await new Promise((done) => setTimeout(done, 2));
     if (!core || ended) return;
     TakeStoredFiles();
+    const storedBefore = filesStored;
     step();
+    if (filesStored === storedBefore) return;
+    try { localStorage.setItem(GenerationKey, String(generation + 1)); } catch (error) { return; }
+    await WriteSharedGeneration(generation + 1);
   });
+}
+
+function StoredGeneration() {
+  try { return Number(localStorage.getItem(GenerationKey)) || 0; } catch (error) { return 0; }
+}
+
+// The generation in IndexedDB; 0 when there is none or no IndexedDB.
+let generations = null;  // a promise of the database, or of null
+
+function OpenGenerations() {
+  if (!generations)
+    generations = new Promise((done) => {
+      const request = indexedDB.open("gribouk", 1);
+      request.onupgradeneeded = () => request.result.createObjectStore("generation");
+      request.onsuccess = () => done(request.result);
+      request.onerror = () => done(null);
+    }).catch(() => null);
+  return generations;
+}
+
+function ReadSharedGeneration() {
+  return OpenGenerations().then((database) => new Promise((done) => {
+    if (!database) { done(0); return; }
+    const reading = database.transaction("generation").objectStore("generation").get("files");
+    reading.onsuccess = () => done(Number(reading.result) || 0);
+    reading.onerror = () => done(0);
+  })).catch(() => 0);
+}
+
+// Resolves once the transaction is committed, so that the next holder of the lock reads it.
+function WriteSharedGeneration(generation) {
+  return OpenGenerations().then((database) => new Promise((done) => {
+    if (!database) { done(); return; }
+    const writing = database.transaction("generation", "readwrite");
+    writing.objectStore("generation").put(generation, "files");
+    writing.oncomplete = writing.onerror = writing.onabort = () => done();
+  })).catch(() => {});
 }
 
 function ReadGameFile(name) {
@@ -294,6 +353,7 @@ function StoreFiles() {
     try {
       localStorage.setItem(StoragePrefix + name, BytesToStored(ReadGameFile(name)));
       storedNodes.set(name, node);
+      filesStored++;
     } catch (error) {
       refused = true;
       PutStoredFileBack(name);
@@ -633,7 +693,7 @@ function FitBoard() {
 
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
-  const loading = Promise.all([createGribouk({ page }), LoadPictures()]);
+  const loading = Promise.all([createGribouk({ page, instantiateWasm: InstantiateProgram }), LoadPictures()]);
   // Meanwhile: the first measure finds the installed faces, which takes a while, and the page
   // is wired; nothing reaches the program before it has started.
   const storedFiles = ReadStoredFiles();
@@ -653,7 +713,6 @@ function Start() {
   for (const button of document.querySelectorAll("[data-import]"))
     button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
   fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
-  window.addEventListener("storage", TakeFilesSavedElsewhere);
   window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
 
   loading.then(([module]) => {
@@ -662,13 +721,20 @@ function Start() {
     core._StartGribouk(seconds);
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
+    // Listening to the storage costs the browser a moment: once the first frame is out. The
+    // locked steps read the stored files again in any case.
+    setTimeout(() => window.addEventListener("storage", TakeFilesSavedElsewhere));
     (window.requestIdleCallback || setTimeout)(() => {
       CutTiles();
       PrepareSounds();
+      RegisterWorker();
     });
   });
-  // Each load asks whether the site has a new version: its worker then takes over and keeps
-  // the new files, which the next load shows.
+}
+
+// Each load asks whether the site has a new version: its worker then takes over and keeps
+// the new files, which the next load shows.
+function RegisterWorker() {
   if ("serviceWorker" in navigator)
     navigator.serviceWorker.register("sw.js").then((registration) => { if (registration.active) registration.update(); }).catch(() => {});
 }
