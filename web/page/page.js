@@ -27,7 +27,7 @@ let ready = false;
 // The background at 0, 0; the nine tiles of "formes" in a row at y 334, those of "boules" at
 // y 354, in the order of TileValues, 20 pixels apart.
 
-let sheet = null;  // an ImageBitmap decoded once, off the main thread (earlyStart, in the page's head)
+let sheet = null;  // the picture, decoded once, off the main thread (web/page/early_start.js)
 // The tiles' pixels, cut from the sheet once: writing a tile's pixels costs a fraction of
 // drawing it, and the pictures are opaque, so the canvas shows the same.
 const tilePixels = new Map();  // place in the sheet -> ImageData
