@@ -713,7 +713,6 @@ function Start() {
   for (const button of document.querySelectorAll("[data-import]"))
     button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
   fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
-  window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
 
   loading.then(([module]) => {
     core = module;
@@ -721,9 +720,13 @@ function Start() {
     core._StartGribouk(seconds);
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
-    // Listening to the storage costs the browser a moment: once the first frame is out. The
-    // locked steps read the stored files again in any case.
-    setTimeout(() => window.addEventListener("storage", TakeFilesSavedElsewhere));
+    // Listening to the storage and to the page's end cost the browser a moment: once the first
+    // frame is out. The locked steps read the stored files again in any case, and no name
+    // can wait for its entry so soon.
+    setTimeout(() => {
+      window.addEventListener("storage", TakeFilesSavedElsewhere);
+      window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
+    });
     (window.requestIdleCallback || setTimeout)(() => {
       CutTiles();
       PrepareSounds();
