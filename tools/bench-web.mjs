@@ -360,6 +360,6 @@ const lines = [
 console.log(lines.join("\n"));
 if (options.json)
   writeFileSync(options.json, JSON.stringify({ version, loads, play }, null, 1));
-const targetsMet = first.atRest.sent <= 150000 && Median(boardTimes) <= 80 && Median(work) <= 1 &&
+const targetsMet = first.atRest.sent <= 150000 && Median(boardTimes) <= 60 && Median(work) <= 1 &&
   Quantile(work, 0.95) <= 3 && shown === play.samples.length && play.longTasks.length === 0;
 console.log(targetsMet ? "Every target met." : "Some target not met (see BENCHMARKS.md for the targets).");

@@ -1,12 +1,24 @@
 # cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -P inline_page.cmake
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
-# FOLDER holds style.css, gribouk.js and the page's scripts.
+# FOLDER holds style.css, the page's scripts and gribouk.js.
 file(READ ${SOURCE} page)
 file(READ ${FOLDER}/style.css style)
+# Likewise the style sheet, without its comments and indentation.
+string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" style "${style}")
+string(REGEX REPLACE "\n[ \t]+" "\n" style "${style}")
+string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-foreach(script gribouk.js page.js deal.js keyboard.js)
+foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js)
   file(READ ${FOLDER}/${script} code)
+  # The page's own scripts go without their comments, indentation and blank lines: fewer
+  # bytes to send. No string or regular expression of theirs holds "//" after a space.
+  if(NOT script STREQUAL "gribouk.js")
+    string(REGEX REPLACE "([\n \t])//[^\n]*" "\\1" code "\n${code}")
+    string(REGEX REPLACE "\n[ \t]+" "\n" code "${code}")
+    string(REGEX REPLACE "[ \t]+\n" "\n" code "${code}")
+    string(REGEX REPLACE "\n\n+" "\n" code "${code}")
+  endif()
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
   string(REPLACE "<script src=\"${script}\"></script>" "<script>\n${code}</script>" page "${page}")

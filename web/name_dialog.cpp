@@ -57,6 +57,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName() {
   SaveSettings();
   if (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), true);
   StoreFiles();
+  // The new best score at once: on Windows the paint that follows the entry shows it.
+  RequestRepaint();
   if (waitingCount > 0) OpenNameDialog();
 }
 

@@ -24,10 +24,10 @@ EM_JS(void, PageCloseDialog, (const char* id), { Module.page.closeDialog(UTF8ToS
 EM_JS(void, PageShowMessage, (const char* text, const char* caption), {
   Module.page.showMessage(UTF8ToString(text), UTF8ToString(caption));
 });
-EM_JS(void, PageAskQuestion, (int question, const char* text, const char* caption), {
-  Module.page.askQuestion(question, UTF8ToString(text), UTF8ToString(caption));
+EM_JS(void, PageAskQuestion, (int question, const char* text, const char* caption, int warning), {
+  Module.page.askQuestion(question, UTF8ToString(text), UTF8ToString(caption), warning);
 });
-EM_JS(void, PageStoreFiles, (), { Module.page.storeFiles(); });
+EM_JS(int, PageStoreFiles, (), { return Module.page.storeFiles(); });
 EM_JS(void, PageShowEnded, (), { Module.page.showEnded(); });
 EM_JS(void, PageStoreRecord, (const char* text), { Module.page.storeRecord(UTF8ToString(text)); });
 EM_JS(void, PageGetSavedRecord, (char* out, int outSize), { stringToUTF8(Module.page.savedRecord(), out, outSize); });

@@ -24,11 +24,12 @@ void PageSetChecked(const char* id, int checked);
 void PageOpenDialog(const char* id);
 void PageCloseDialog(const char* id);
 // A message box with one OK button, or with Oui and Non (the answer comes back through
-// AnswerQuestion with the question's number).
+// AnswerQuestion with the question's number); warning: the box shows the warning sign.
 void PageShowMessage(const char* text, const char* caption);
-void PageAskQuestion(int question, const char* text, const char* caption);
-// The two files as the file system holds them now, into the browser's storage.
-void PageStoreFiles();
+void PageAskQuestion(int question, const char* text, const char* caption, int warning);
+// The files a save has written since the last call, into the browser's storage: 0 when the
+// browser refused one, which the page has then put back in the file system as it keeps it.
+int PageStoreFiles();
 // The game's record as text (web/record_text.h) into the browser's storage, "" for none;
 // and back at start-up, "" when there is none, cut to fit outSize bytes with the terminator.
 void PageStoreRecord(const char* text);

@@ -29,10 +29,14 @@ static void ShowTable(const HighScoreTable& table, int firstField) {
   }
 }
 
-void RunScoresDialog() {
+void ShowStoredScores() {
   LoadScores();
   ShowTable(normalScores, FirstNormalField);
   ShowTable(crazyScores, FirstCrazyField);
+}
+
+void RunScoresDialog() {
+  ShowStoredScores();
   PageOpenDialog("dlg-scores");
 }
 
@@ -44,7 +48,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void AskResetScores() {
 void AnswerResetQuestion(bool yes) {
   if (!yes) return;
   ResetScores();
-  StoreFiles();
+  if (!StoreFiles()) return;  // the dialog stays open on the tables still kept
   PageCloseDialog("dlg-scores");
   // The closed dialog uncovers the window on Windows, whose paint shows the best score of 0.
   RequestRepaint();

@@ -16,11 +16,16 @@ set(SITE_FILES "")
 foreach(name ${files})
   file(SHA256 ${SITE_DIR}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
-  # The page is kept once, as "./" (the worker answers every navigation with it).
+  # The page is kept once, as "./" (the worker answers "index.html" with it too).
   if(NOT name STREQUAL "index.html")
     string(APPEND SITE_FILES "  \"./${name}\",\n")
   endif()
 endforeach()
 string(SHA256 SITE_VERSION "${digests}")
 string(SUBSTRING ${SITE_VERSION} 0 16 SITE_VERSION)
-configure_file(${TEMPLATE} ${SITE_DIR}/sw.js @ONLY)
+# Sent without its comment lines, as the page's scripts are.
+file(READ ${TEMPLATE} template)
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" template "\n${template}")
+string(REGEX REPLACE "^\n" "" template "${template}")
+string(CONFIGURE "${template}" worker @ONLY)
+file(WRITE ${SITE_DIR}/sw.js "${worker}")

@@ -21,5 +21,9 @@ void AskQuestion(Question question, const char* text, const char* caption);
 void AnswerResetQuestion(bool yes);
 void AnswerImportQuestion(bool yes);
 
-// After a save: the files as they are now go to the browser's storage.
-void StoreFiles();
+// After a save: the files it wrote go to the browser's storage. False when the browser
+// refused one: the tables are then those it keeps, the dialog and panel showing them.
+bool StoreFiles();
+
+// The high-scores dialog's fields filled from the file, open or not.
+void ShowStoredScores();

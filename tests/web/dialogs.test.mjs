@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  chooseMenu, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
+  chooseMenu, clickAndSettle, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
   recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
 } from "./support.mjs";
 
@@ -153,6 +153,7 @@ test("Options: Annuler, Esc and the close box change nothing; OK saves, tells of
   assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), steps[2].files["Reglages.cfg"]);
   const notice = "Le nouveau mode de jeu ne sera pris en compte \nqu'apres la creation d'une nouvelle partie.";
   await expectMessage(page, { text: notice, caption: "Gribouk", buttons: ["OK"] });
+  assert.equal(await page.locator("#dlg-message-warning").isVisible(), false, "no sign on the notice");
   await page.locator("#message-ok").click();
   assert.deepEqual(await readBoard(page, "boules"), shownOf(steps[2]));
   assert.deepEqual(await panelTexts(page), expectedPanel(steps[2]));
@@ -202,16 +203,17 @@ test("high scores: OK closes; R.A.Z., Esc and the close box ask, Non keeps every
     else if (ask === "close") await page.locator("#dlg-scores button.close").click();
     else await page.locator("#scores-2").click();
     await expectMessage(page, question);
+    assert.ok(await page.locator("#dlg-message-warning").isVisible(), "the warning sign");
     await page.keyboard.press("Escape");  // a Oui / Non box has no Esc
     assert.ok(await isOpen(page, "dlg-message"), "Esc does not answer the question");
-    await page.locator("#message-no").click();
+    await clickAndSettle(page, "#message-no");
     assert.equal(await isOpen(page, "dlg-message"), false);
     assert.ok(await isOpen(page, "dlg-scores"), `Non after ${ask} keeps the dialog open`);
     assert.equal(await storedFile(page, "SCORES.sco"), scores);
   }
 
   await page.locator("#scores-2").click();
-  await page.locator("#message-yes").click();
+  await clickAndSettle(page, "#message-yes");
   assert.equal(await isOpen(page, "dlg-scores"), false, "Oui closes the dialog");
   assert.equal(fileHex(await storedFile(page, "SCORES.sco")), reset.files["SCORES.sco"]);
   await nextFrames(page);

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, expectStep, fileHex, hexOf, launchBrowser, openGame, oracleFolder, panelTexts,
-  recordPanelTexts, runOracle, storedFile, storedFiles,
+  chooseMenu, clickAndSettle, clickBoard, expectStep, fileHex, hexOf, launchBrowser, openGame, oracleFolder,
+  panelTexts, recordPanelTexts, runOracle, storedFile, storedFiles,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -39,7 +39,7 @@ test("a whole game to its end, the name with a space, the scores file, a reload"
   await page.locator("#dlg-name button.close").click();
   assert.ok(await nameDialog.isVisible(), "only OK ends the name dialog");
   await page.locator("#name-1007").pressSequentially(name);
-  await page.locator("#name-1").click();
+  await clickAndSettle(page, "#name-1");
   assert.equal(await nameDialog.isVisible(), false);
 
   // Then the high scores, the new entry on top with its name in display form.
@@ -97,7 +97,7 @@ test("a name of more than 255 characters is kept to its first 255, accents in co
   const { context, page, errors } = await openGame(browser, { seconds: Seconds });
   for (const step of steps.filter((s) => s.action.click)) await clickBoard(page, ...step.action.click);
   await page.locator("#name-1007").fill(name);
-  await page.locator("#name-1").click();
+  await clickAndSettle(page, "#name-1");
   await page.locator("#dlg-scores").waitFor({ state: "visible" });
   const confirmed = steps.at(-1);
   assert.equal(fileHex(await storedFile(page, "Reglages.cfg")), confirmed.files["Reglages.cfg"]);

@@ -1,10 +1,13 @@
-// After one visit the page loads and plays with its server stopped.
+// After one visit the page loads and plays with its server stopped, and the worker answers
+// only the site's own addresses.
 import assert from "node:assert/strict";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { clickBoard, launchBrowser, nextFrames, oracleFolder, readBoard, runOracle, shownOf, siteDir, waitForBoard } from "./support.mjs";
+import {
+  clickBoard, launchBrowser, nextFrames, oracleFolder, readBoard, runOracle, shownOf, siteDir, siteUrl, waitForBoard,
+} from "./support.mjs";
 
 const { startServer } = await import(join(dirname(fileURLToPath(import.meta.url)), "../../tools/web-server.mjs"));
 const Seconds = 1798000000;
@@ -43,6 +46,30 @@ test("with the server stopped after one visit, the page loads again and plays", 
   const tab = await context.newPage();
   await tab.goto(server.url);
   await waitForBoard(tab);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("once the worker keeps the site, a deeper address is the network's answer, and the page still loads", async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(siteUrl);
+  await waitForBoard(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();  // now under the worker
+  await waitForBoard(page);
+  assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+  for (const path of ["foo/", "a/b/c", "Data/", "index.html/"]) {
+    const response = await page.goto(new URL(path, siteUrl).href);
+    assert.equal(response.status(), 404, path);
+  }
+  for (const path of ["", "index.html", "?partie=3"]) {
+    const response = await page.goto(new URL(path, siteUrl).href);
+    assert.equal(response.status(), 200, path);
+    await waitForBoard(page);
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -5,20 +5,16 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { clickBoard, launchBrowser, openGame, oracleFolder, runOracle, storedFile, waitForBoard } from "./support.mjs";
+import {
+  clickAndSettle, expectedPanel, filesSettled, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, playToTheName, recordPanelTexts,
+  runOracle, storedFile, waitForBoard,
+} from "./support.mjs";
 
 const Seconds = 1700000000;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
-
-// The native core's whole game for that clock, clicked on the page until the name is asked for.
-async function playToTheName(page, seconds) {
-  const moves = runOracle(oracleFolder(), seconds, ["play"]).steps.filter((step) => step.action.click);
-  for (const step of moves) await clickBoard(page, ...step.action.click);
-  await page.locator("#dlg-name").waitFor({ state: "visible" });
-}
 
 test("a name left in the field when the page closes still enters, in code page 1252, and the settings keep the old one", async () => {
   const { context, page } = await openGame(browser, { seconds: Seconds });
@@ -42,11 +38,11 @@ test("an entry placed in one tab keeps the scores another tab saved while the na
   await other.click("#open-transfer");
   const [chooser] = await Promise.all([other.waitForEvent("filechooser"), other.click("#import-SCORES\\.sco")]);
   await chooser.setFiles({ name: "SCORES.sco", mimeType: "application/octet-stream", buffer: Buffer.from(imported, "latin1") });
-  await other.click("#message-yes");
+  await clickAndSettle(other, "#message-yes");
   assert.equal(await storedFile(other, "SCORES.sco"), imported);
 
   await page.fill("#name-1007", "Le Roi");
-  await page.click("#name-1");
+  await clickAndSettle(page, "#name-1");
   const scores = await storedFile(page, "SCORES.sco");
   assert.match(scores, /Autre 900 /);
   assert.match(scores, /Le\xA4Roi \d+ /);
@@ -64,5 +60,63 @@ test("a file to import larger than any of the game's is refused and the stored o
   await page.click("#message-ok");
   assert.equal(await storedFile(page, "SCORES.sco"), null);
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("tabs confirming their names 0, 2 and 5 ms apart keep both entries, and a reset is not undone", async () => {
+  const { context, page: first } = await openGame(browser, { seconds: Seconds });
+  const second = await context.newPage();
+  await second.clock.setFixedTime(Seconds * 1000);
+  await second.goto(first.url());
+  await waitForBoard(second);
+  const tabs = [first, second];
+  // Each tab presses its button after a wait of its own, set off together, gap apart (the
+  // tabs' clocks stand still; their timers run).
+  const pressTogether = (selectors, gap) => Promise.all(tabs.map((tab, i) => tab.evaluate(({ selector, wait }) =>
+    new Promise((done) => setTimeout(() => { document.querySelector(selector).click(); done(); }, wait)),
+  { selector: selectors[i], wait: 200 + i * gap })));
+  // The tabs share the game in progress's record: without it, a reload deals the clock's deal.
+  const startAgain = async (tab) => {
+    await tab.evaluate(() => localStorage.removeItem("gribouk:partie"));
+    await tab.reload();
+    await waitForBoard(tab);
+  };
+  for (const gap of [0, 2, 5]) {
+    await Promise.all(tabs.map((tab) => playToTheName(tab, Seconds)));
+    await tabs[0].fill("#name-1007", "Un" + gap);
+    await tabs[1].fill("#name-1007", "Deux" + gap);
+    await pressTogether(["#name-1", "#name-1"], gap);
+    await Promise.all(tabs.map(filesSettled));
+    const scores = await storedFile(first, "SCORES.sco");
+    assert.match(scores, new RegExp(`Un${gap} \\d+ `), `${gap} ms: the first tab's entry`);
+    assert.match(scores, new RegExp(`Deux${gap} \\d+ `), `${gap} ms: the second tab's entry`);
+    await Promise.all(tabs.map(startAgain));  // the same deal again
+  }
+
+  // A reset confirmed in one tab as the other places a name: one after the other, in
+  // either order, never the reset lost under the entry's stale tables.
+  await playToTheName(second, Seconds);
+  await first.evaluate(() => document.getElementById("cmd-40015").click());  // Meilleurs scores
+  await first.locator("#scores-2").click();
+  await first.locator("#message-yes").waitFor({ state: "visible" });
+  await tabs[1].fill("#name-1007", "Seul");
+  await pressTogether(["#message-yes", "#name-1"], 0);
+  await Promise.all(tabs.map(filesSettled));
+  const scores = await storedFile(first, "SCORES.sco");
+  assert.doesNotMatch(scores, /Un\d|Deux\d/, "the reset kept");
+  await context.close();
+});
+
+test("the best score on the panel is the new entry's as soon as it is placed", async () => {
+  const played = runOracle(oracleFolder(), Seconds, ["play", "name", "4a6f"]).steps;
+  const { context, page } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  await playToTheName(page, Seconds);
+  await nextFrames(page);
+  assert.equal((await panelTexts(page))[4].text, "0", "the table empty until the name is given");
+  await page.fill("#name-1007", "Jo");
+  await clickAndSettle(page, "#name-1");
+  await nextFrames(page);
+  assert.deepEqual(await panelTexts(page), expectedPanel(played.at(-1)));
+  assert.notEqual(played.at(-1).bestScore, 0);
   await context.close();
 });

@@ -1,4 +1,5 @@
-// The page loads, and the deal it draws for a fixed clock is the native core's.
+// The page loads, and the deal it draws for a fixed clock is the native core's, also when the
+// server sends the program under a type that its streaming compilation refuses.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -16,4 +17,20 @@ test("the first deal is the native core's for the same clock", async () => {
     assert.deepEqual(errors, []);
     await context.close();
   }
+});
+
+test("a server that sends the program under another type still gets the same deal", async () => {
+  const seconds = 1700000000;
+  const { context, page, errors } = await openGame(browser, {
+    seconds,
+    setUp: (fresh) => fresh.route("**/gribouk.wasm", async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, headers: { ...response.headers(), "content-type": "application/octet-stream" } });
+    }),
+  });
+  assert.match(await page.evaluate(() => earlyStart.program.then(() => "compiled", (error) => error.name)), /TypeError/,
+    "the streaming compilation refused");
+  assert.deepEqual(await readBoard(page), nativeDeal(seconds, oracleFolder()));
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, hexOf, launchBrowser, nextFrames, openGame, oracleFolder, runOracle, storedFiles,
+  chooseMenu, clickAndSettle, clickBoard, hexOf, launchBrowser, nextFrames, openGame, oracleFolder, runOracle, storedFiles,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -70,7 +70,7 @@ test("the pops in turn with Son, none without, the fanfare in both", async () =>
     await nextFrames(page);
     assert.deepEqual(await SoundsStarted(page), game.flatMap((step) => step.sounds), `game ${index + 1}`);
     await page.locator("#name-1007").fill("Ana");
-    await page.locator("#name-1").click();
+    await clickAndSettle(page, "#name-1");
     await page.locator("#scores-1").click();
   }
   assert.deepEqual(errors, []);

@@ -192,6 +192,25 @@ export async function expectStep(page, step, folder = "formes") {
   assert.deepEqual(await panelTexts(page), expectedPanel(step), `panel after ${label}`);
 }
 
+// A name confirmed or a question answered runs once the page holds the lock on the files
+// that every tab takes: this waits for it to have run, lock requests being granted in turn.
+export function filesSettled(page) {
+  return page.evaluate(() => navigator.locks.request("gribouk-files", () => {}));
+}
+
+// Clicks a button whose step waits for the files' lock, and waits for the step.
+export async function clickAndSettle(page, selector) {
+  await page.locator(selector).click();
+  await filesSettled(page);
+}
+
+// The native core's whole game for that clock, clicked on the page until the name is asked for.
+export async function playToTheName(page, seconds) {
+  const moves = runOracle(oracleFolder(), seconds, ["play"]).steps.filter((step) => step.action.click);
+  for (const step of moves) await clickBoard(page, ...step.action.click);
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
+}
+
 // Opens a pop-up of the menu bar and chooses an item, or chooses an entry of the bar.
 export async function chooseMenu(page, ...texts) {
   for (const text of texts) await page.getByRole("menuitem", { name: text, exact: true }).click();

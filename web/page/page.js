@@ -27,7 +27,7 @@ let ready = false;
 // The background at 0, 0; the nine tiles of "formes" in a row at y 334, those of "boules" at
 // y 354, in the order of TileValues, 20 pixels apart.
 
-let sheet = null;  // an ImageBitmap: decoded once, off the main thread
+let sheet = null;  // the picture, decoded once, off the main thread (web/page/early_start.js)
 // The tiles' pixels, cut from the sheet once: writing a tile's pixels costs a fraction of
 // drawing it, and the pictures are opaque, so the canvas shows the same.
 const tilePixels = new Map();  // place in the sheet -> ImageData
@@ -39,10 +39,17 @@ let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 
 function LoadPictures() {
-  return fetch("Data/pictures.png")
-    .then((response) => (response.ok ? response.blob() : Promise.reject()))
-    .then((blob) => createImageBitmap(blob))
-    .then((bitmap) => { sheet = bitmap; }, () => {});  // missing: nothing is drawn
+  return earlyStart.sheet.then((picture) => { sheet = picture; }, () => {});  // missing: nothing is drawn
+}
+
+// The program from its compilation begun in the page's head; a server that does not name it
+// application/wasm makes that fail, and the bytes are then compiled as they are.
+function InstantiateProgram(imports, receive) {
+  earlyStart.program
+    .catch(() => fetch("gribouk.wasm").then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+    .then((program) => WebAssembly.instantiate(program, imports))
+    .then((instance) => receive(instance));
+  return {};
 }
 
 // After the first paint, which draws from the sheet meanwhile.
@@ -141,8 +148,8 @@ const page = {
   openDialog(id) { OpenDialog(document.getElementById(id)); },
   closeDialog(id) { document.getElementById(id).close(); },
   showMessage(text, caption) { QueueMessage({ text, caption, question: 0 }); },
-  askQuestion(question, text, caption) { QueueMessage({ text, caption, question }); },
-  storeFiles() { StoreFiles(); },
+  askQuestion(question, text, caption, warning) { QueueMessage({ text, caption, question, warning }); },
+  storeFiles() { return StoreFiles(); },
   showEnded() { ShowEnded(); },
 };
 
@@ -199,7 +206,7 @@ function PlaySound(path) {
 
 // ---- The two files: the exact bytes, in localStorage ----------------------------------
 
-let saveFailureShown = false;
+const FilesLock = "gribouk-files";  // held by one tab at a time, as the Windows copies' lock file
 
 function BytesToStored(bytes) {
   let text = "";
@@ -207,9 +214,15 @@ function BytesToStored(bytes) {
   return text;
 }
 
+// A character above U+00FF is none the game wrote (another program or an extension left
+// it): it reads as '?', a byte that ends nothing, and the loaders take the rest as they
+// take any damaged file.
 function StoredToBytes(text) {
   const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    bytes[i] = code <= 0xFF ? code : 0x3F;
+  }
   return bytes;
 }
 
@@ -227,8 +240,23 @@ function ReadStoredFiles() {
   return files;
 }
 
+// A save writes a new file beside the old one and puts it in its place: the file system's
+// node of a game file then changes. The node each file had when last put in place or stored
+// tells which files the game has saved since, the only ones to store.
+const storedNodes = new Map();  // name -> inode, null for no file
+
+function NodeOf(name) {
+  try { return core.FS.stat("/" + name).ino; } catch (error) { return null; }
+}
+
+function PutFileInPlace(name, bytes) {
+  core.FS.writeFile("/" + name, bytes);
+  storedNodes.set(name, NodeOf(name));
+}
+
 function PutFilesInPlace(files) {
-  for (const [name, bytes] of files) core.FS.writeFile("/" + name, bytes);
+  for (const name of FileNames) storedNodes.set(name, NodeOf(name));
+  for (const [name, bytes] of files) PutFileInPlace(name, bytes);
 }
 
 // Another tab of the game saved: its bytes become this one's file too, as two copies of the
@@ -236,34 +264,120 @@ function PutFilesInPlace(files) {
 function TakeFilesSavedElsewhere(event) {
   if (!core || !event.key || !event.key.startsWith(StoragePrefix) || event.newValue === null) return;
   const name = event.key.slice(StoragePrefix.length);
-  if (FileNames.includes(name)) core.FS.writeFile("/" + name, StoredToBytes(event.newValue));
+  if (FileNames.includes(name)) PutFileInPlace(name, StoredToBytes(event.newValue));
+}
+
+// What the browser keeps now, which another tab may have just stored.
+function TakeStoredFiles() {
+  for (const name of FileNames) {
+    const stored = ReadStored(name);
+    if (stored !== null) PutFileInPlace(name, StoredToBytes(stored));
+  }
+}
+
+// A step that reads a stored file again, changes it and stores it (a name placed, the scores
+// reset, a file imported) runs with the other tabs kept out from its reading to its storing.
+// What a tab stores reaches the others' localStorage a little later, maybe after the lock:
+// each locked step that stores counts a generation, in localStorage after the files and in
+// IndexedDB, which every tab reads as it stands; the next holder first waits (a second at
+// most) until its localStorage shows that generation, and so the files stored with it.
+const GenerationKey = StoragePrefix + "generation";
+const LongestGenerationWait = 1000;  // ms
+let filesStored = 0;  // files this tab has stored, to tell whether a step stored any
+
+function WithFilesLocked(step) {
+  if (!navigator.locks) { step(); return; }
+  navigator.locks.request(FilesLock, async () => {
+    const generation = await ReadSharedGeneration();
+    const until = performance.now() + LongestGenerationWait;
+    while (StoredGeneration() < generation && performance.now() < until) await new Promise((done) => setTimeout(done, 2));
+    if (!core || ended) return;
+    TakeStoredFiles();
+    const storedBefore = filesStored;
+    step();
+    if (filesStored === storedBefore) return;
+    try { localStorage.setItem(GenerationKey, String(generation + 1)); } catch (error) { return; }
+    await WriteSharedGeneration(generation + 1);
+  });
+}
+
+function StoredGeneration() {
+  try { return Number(localStorage.getItem(GenerationKey)) || 0; } catch (error) { return 0; }
+}
+
+// The generation in IndexedDB; 0 when there is none or no IndexedDB.
+let generations = null;  // a promise of the database, or of null
+
+function OpenGenerations() {
+  if (!generations)
+    generations = new Promise((done) => {
+      const request = indexedDB.open("gribouk", 1);
+      request.onupgradeneeded = () => request.result.createObjectStore("generation");
+      request.onsuccess = () => done(request.result);
+      request.onerror = () => done(null);
+    }).catch(() => null);
+  return generations;
+}
+
+function ReadSharedGeneration() {
+  return OpenGenerations().then((database) => new Promise((done) => {
+    if (!database) { done(0); return; }
+    const reading = database.transaction("generation").objectStore("generation").get("files");
+    reading.onsuccess = () => done(Number(reading.result) || 0);
+    reading.onerror = () => done(0);
+  })).catch(() => 0);
+}
+
+// Resolves once the transaction is committed, so that the next holder of the lock reads it.
+function WriteSharedGeneration(generation) {
+  return OpenGenerations().then((database) => new Promise((done) => {
+    if (!database) { done(); return; }
+    const writing = database.transaction("generation", "readwrite");
+    writing.objectStore("generation").put(generation, "files");
+    writing.oncomplete = writing.onerror = writing.onabort = () => done();
+  })).catch(() => {});
 }
 
 function ReadGameFile(name) {
   try { return core.FS.readFile("/" + name); } catch (error) { return null; }
 }
 
-// A save the browser refuses (quota, private mode) keeps what it stored before; the player
-// is told once.
+// A file the browser refuses (quota, private mode) is put back in the file system as the
+// browser keeps it, so that the game reads again what is kept; the player is told each time.
+// 1 when every file saved is stored.
 function StoreFiles() {
-  let failed = false;
+  let refused = false;
   for (const name of FileNames) {
-    const bytes = ReadGameFile(name);
-    if (bytes === null) continue;
-    const text = BytesToStored(bytes);
-    if (ReadStored(name) === text) continue;
-    try { localStorage.setItem(StoragePrefix + name, text); } catch (error) { failed = true; }
+    const node = NodeOf(name);
+    if (node === null || node === storedNodes.get(name)) continue;
+    try {
+      localStorage.setItem(StoragePrefix + name, BytesToStored(ReadGameFile(name)));
+      storedNodes.set(name, node);
+      filesStored++;
+    } catch (error) {
+      refused = true;
+      PutStoredFileBack(name);
+    }
   }
-  if (failed && !saveFailureShown) {
-    saveFailureShown = true;
-    QueueMessage({
-      caption: "Gribouk",
-      text: "Ce navigateur n'a pas pu enregistrer vos réglages ou vos scores\n" +
-        "(espace plein ou navigation privée).\n" +
-        "Ce qu'il avait déjà enregistré est conservé.",
-      question: 0,
-    });
-  }
+  if (refused) TellRefusedSave();
+  return refused ? 0 : 1;
+}
+
+function PutStoredFileBack(name) {
+  const stored = ReadStored(name);
+  if (stored !== null) { PutFileInPlace(name, StoredToBytes(stored)); return; }
+  try { core.FS.unlink("/" + name); } catch (error) { /* none */ }
+  storedNodes.set(name, null);
+}
+
+function TellRefusedSave() {
+  QueueMessage({
+    caption: "Gribouk",
+    text: "Ce navigateur n'a pas pu enregistrer vos réglages ou vos scores\n" +
+      "(espace plein ou navigation privée).\n" +
+      "Ce qu'il avait déjà enregistré est conservé.",
+    question: 0,
+  });
 }
 
 // ---- Export and import ----------------------------------------------------------------
@@ -302,8 +416,11 @@ function ImportFile(file) {
 let topLayer = 100;
 
 function OpenDialog(dialog) {
-  if (!dialog.open) dialog.show();
-  FitDialog(dialog);
+  if (!dialog.open) {
+    dialog.show();
+    FitDialog(dialog);
+    PlaceDialog(dialog);  // web/page/dialog_places.js
+  }
   dialog.style.zIndex = String(++topLayer);
   // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
   dialog.tabIndex = -1;
@@ -332,7 +449,7 @@ const dialogActions = {
     cancel() { core._AskResetScores(); },
   },
   "dlg-name": {
-    ok() { core._ConfirmName(); },
+    ok() { WithFilesLocked(() => { if (document.getElementById("dlg-name").open) core._ConfirmName(); }); },
     cancel() {},  // only OK ends this dialog
   },
   "dlg-help": CloseOnAnyAction("dlg-help"),
@@ -362,6 +479,7 @@ function RunDialogAction(dialog, action) {
 
 function WireDialogs() {
   for (const dialog of document.querySelectorAll("dialog")) {
+    WireDialogDragging(dialog);
     dialog.addEventListener("click", (event) => {
       const button = event.target.closest("[data-action]");
       if (button && !ended) RunDialogAction(dialog, button.dataset.action);
@@ -399,11 +517,13 @@ function ShowNextMessage() {
   const dialog = document.getElementById("dlg-message");
   document.getElementById("dlg-message-caption").textContent = shownMessage.caption;
   document.getElementById("dlg-message-text").textContent = shownMessage.text;
+  document.getElementById("dlg-message-warning").toggleAttribute("hidden", !shownMessage.warning);
   const question = shownMessage.question !== 0;
   document.getElementById("message-ok").hidden = question;
   document.getElementById("message-yes").hidden = !question;
   document.getElementById("message-no").hidden = !question;
   dialog.querySelector(".close").disabled = question;
+  CentreDialog(dialog);
   dialog.showModal();
   FitDialog(dialog);
   dialog.focus();
@@ -413,7 +533,7 @@ function AnswerMessage(yes) {
   const message = shownMessage;
   document.getElementById("dlg-message").close();
   shownMessage = null;
-  if (message && message.question !== 0) core._AnswerQuestion(message.question, yes);
+  if (message && message.question !== 0) WithFilesLocked(() => core._AnswerQuestion(message.question, yes));
   ShowNextMessage();
 }
 
@@ -451,6 +571,7 @@ function OpenMenu(entry, focusFirst) {
 
 function RunCommand(id) {
   CloseMenus();
+  if (document.activeElement && menubar.contains(document.activeElement)) FocusBoard();
   if (!ended && core) core._RunMenuCommand(id);
 }
 
@@ -506,6 +627,13 @@ function WireMenus() {
     });
   });
   document.addEventListener("pointerdown", (event) => { if (!menubar.contains(event.target)) CloseMenus(); });
+  // The pointer on the bar is on the main window: the keys go to the board, as a Windows
+  // menu chosen with the mouse leaves them with the window, and no button of the bar keeps
+  // them (Space or Enter would choose it again).
+  menubar.addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    FocusBoard();
+  });
   // While a pop-up is open, pointing at another entry opens that one, as a menu bar does.
   entries.forEach((entry) => entry.addEventListener("pointerenter", () => {
     const open = entries.some((other) => PopupOf(other) && !PopupOf(other).hidden);
@@ -531,10 +659,17 @@ function WireMenus() {
 
 // ---- The board: clicks and taps, and the scale ---------------------------------------
 
+// The board takes the keys as the Windows main window does when clicked, from any dialog.
+function FocusBoard() {
+  if (!canvas.hasAttribute("tabindex")) canvas.tabIndex = -1;
+  canvas.focus({ preventScroll: true });
+}
+
 function WireBoard() {
   canvas.addEventListener("pointerdown", (event) => {
     if (event.button !== 0 || ended || !core) return;
-    event.preventDefault();
+    event.preventDefault();  // no text selection, no emulated mouse events after a tap
+    FocusBoard();
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * BoardWidth / box.width);
     const y = Math.floor((event.clientY - box.top) * BoardHeight / box.height);
@@ -559,7 +694,7 @@ function FitBoard() {
 
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
-  const loading = Promise.all([createGribouk({ page }), LoadPictures()]);
+  const loading = Promise.all([createGribouk({ page, instantiateWasm: InstantiateProgram }), LoadPictures()]);
   // Meanwhile: the first measure finds the installed faces, which takes a while, and the page
   // is wired; nothing reaches the program before it has started.
   const storedFiles = ReadStoredFiles();
@@ -579,8 +714,6 @@ function Start() {
   for (const button of document.querySelectorAll("[data-import]"))
     button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
   fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
-  window.addEventListener("storage", TakeFilesSavedElsewhere);
-  window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
 
   loading.then(([module]) => {
     core = module;
@@ -589,15 +722,28 @@ function Start() {
     StartRecordedGame();
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
     if (framePending) PaintFrame();
+    // Listening to the storage and to the page's end cost the browser a moment: once the first
+    // frame is out. The locked steps read the stored files again in any case, and no name
+    // can wait for its entry so soon.
+    setTimeout(() => {
+      window.addEventListener("storage", TakeFilesSavedElsewhere);
+      window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
+    });
     (window.requestIdleCallback || setTimeout)(() => {
       CutTiles();
       PrepareSounds();
+      RegisterWorker();
     });
   });
-  // Each load asks whether the site has a new version: its worker then takes over and keeps
-  // the new files, which the next load shows.
+}
+
+// Each load asks whether the site has a new version: its worker then takes over and keeps
+// the new files, which the next load shows.
+function RegisterWorker() {
   if ("serviceWorker" in navigator)
     navigator.serviceWorker.register("sw.js").then((registration) => { if (registration.active) registration.update(); }).catch(() => {});
 }
 
-Start();
+// The page's other scripts (deal.js, keyboard.js) come after this one and hand the program
+// calls of theirs: the start waits until every script has run.
+document.addEventListener("DOMContentLoaded", Start);
