@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset and runs every test:
 # the core natively, under the sanitizers and under Wine, the Windows program under Wine,
-# the fuzzers for a bounded time, and the page in headless Chromium. Exits non-zero on any failure.
+# the fuzzers for a bounded time, the page in headless Chromium, and gribouk-server against SQLite
+# and a PostgreSQL cluster of its own. Exits non-zero on any failure.
 # The presets build and test side by side, each into logs of its own; each preset's CTest
 # output is shown whole, in the order the presets are given, once that preset is done.
 # The Wine tests start displays of their own (tools/wine-run.sh): none is needed here.
@@ -9,7 +10,7 @@ set -u
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh || exit 1
 
-presets=(native native-sanitize windows fuzz web)
+presets=(native native-sanitize windows fuzz web server)
 [ $# -gt 0 ] && presets=("$@")
 
 logs=$(mktemp -d)

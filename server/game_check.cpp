@@ -1,0 +1,55 @@
+#include "server/game_check.h"
+
+#include "rules/deal_of_the_day.h"
+#include "rules/game_record.h"
+#include "rules/settling.h"
+
+int64_t DayOfTime(int64_t unixSeconds) {
+  return unixSeconds >= 0 ? unixSeconds / SecondsADay : -((-unixSeconds + SecondsADay - 1) / SecondsADay);
+}
+
+static bool FindDay(uint32_t deal, GameMode mode, int64_t now, int64_t& day) {
+  const int64_t today = DayOfTime(now);
+  const bool inGrace = now - today * SecondsADay < GraceSeconds;
+  for (int64_t candidate : {today, today - 1}) {
+    if (candidate != today && !inGrace) break;
+    if (DealOfTheDay(candidate, mode) == deal) {
+      day = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+static std::string MoveName(size_t index, uint8_t action) {
+  return "move " + std::to_string(index + 1) + " (row " + std::to_string(action / BoardSize) + ", column " +
+         std::to_string(action % BoardSize) + ")";
+}
+
+bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, std::string& error) {
+  if (!FindDay(submission.deal, submission.mode, now, checked.day)) {
+    int64_t otherDay;
+    const GameMode other = submission.mode == Normal ? CrazyShift : Normal;
+    error = FindDay(submission.deal, other, now, otherDay) ? "deal: the deal of the day of the other mode"
+                                                           : "deal: not a deal of the day";
+    return false;
+  }
+  StartDeal(submission.deal, submission.mode);
+  for (size_t i = 0; i < submission.actions.size(); i++) {
+    const uint8_t action = submission.actions[i];
+    if (action != UndoAction && action >= CellCount) {
+      error = "move " + std::to_string(i + 1) + ": off the board (" + std::to_string(action) + ")";
+      return false;
+    }
+    if (!PlayAction(action)) {
+      error = MoveName(i, action) + ": destroys no block";
+      return false;
+    }
+  }
+  if (CountPairs() != 0) {
+    error = "the game is not finished: pairs are left on the board";
+    return false;
+  }
+  checked.score = game.score;
+  return true;
+}

@@ -1,0 +1,25 @@
+// The check of a submitted game: the deal of the day, replayed through the rules to its end.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "server/submission.h"
+
+// A game of yesterday's deal is still taken for the first 12 hours of a UTC day, for
+// players whose own day is behind.
+constexpr int64_t GraceSeconds = 12 * 3600;
+constexpr int64_t SecondsADay = 86400;
+
+struct CheckedGame {
+  int64_t day;    // DayNumber of the deal's day
+  int32_t score;  // as the replay scored it
+};
+
+// The UTC day of a time in seconds since 1970.
+int64_t DayOfTime(int64_t unixSeconds);
+
+// True when the submission's deal is a deal of the day at that time in its mode, its every
+// action plays and it leaves no pair; the game's day and score are then in checked. False,
+// saying why, otherwise. Replays on this thread's game (rules built with
+// GRIBOUK_GAME_PER_THREAD).
+bool CheckGame(const Submission& submission, int64_t nowUnixSeconds, CheckedGame& checked, std::string& error);

@@ -1,0 +1,228 @@
+// gribouk-server: the page's site folder and the day's table of games, over HTTP.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "server/score_store.h"
+#include "server/scores_api.h"
+#include "server/submission.h"
+#include "server/worker_pool.h"
+
+namespace {
+
+struct Options {
+  std::string database = "scores.sqlite";
+  std::string site;
+  std::string host = "127.0.0.1";
+  int port = 8356;
+  int threads = 32;
+  int connections = 8;
+  bool forwardedFor = false;
+  RateLimits limits;
+};
+
+const char Usage[] =
+    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
+    "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
+    "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
+    "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
+    "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
+    "  --site            the page's site folder, served at /\n"
+    "  --host, --port    where to listen (default 127.0.0.1:8356; port 0: any free port)\n"
+    "  --threads         connections answered at once (default 32)\n"
+    "  --db-connections  PostgreSQL connections (default 8)\n"
+    "  --games-a-minute  games one address may submit a minute (default 6)\n"
+    "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
+    "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
+    "                    X-Forwarded-For header the balancer sets\n";
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool ReadCount(const char* text, int least, int most, int& value) {
+  char* end = nullptr;
+  const long number = strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || number < least || number > most) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+// A password in the address would be on the command line for anyone to see.
+bool HoldsPassword(const std::string& database) {
+  const size_t scheme = database.find("://");
+  if (scheme == std::string::npos) return false;
+  const size_t hostEnd = database.find_first_of("/?", scheme + 3);
+  const std::string authority = database.substr(scheme + 3, hostEnd - scheme - 3);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+  return database.find("password=") != std::string::npos;
+}
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; i++) {
+    const std::string option = argv[i];
+    if (option == "--forwarded-for") {
+      options.forwardedFor = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    int games = 0, moves = 0;
+    bool ok = true;
+    if (option == "--database") options.database = value;
+    else if (option == "--site") options.site = value;
+    else if (option == "--host") options.host = value;
+    else if (option == "--port") ok = ReadCount(value, 0, 65535, options.port);
+    else if (option == "--threads") ok = ReadCount(value, 1, 1024, options.threads);
+    else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
+    else if (option == "--games-a-minute") ok = ReadCount(value, 1, 100000000, games), options.limits.gamesAMinute = games;
+    else if (option == "--moves-a-minute") ok = ReadCount(value, 1, 2000000000, moves), options.limits.movesAMinute = moves;
+    else ok = false;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Send(httplib::Response& response, const Answer& answer) {
+  response.status = answer.status;
+  response.set_header("Cache-Control", "no-store");
+  response.set_header("X-Content-Type-Options", "nosniff");
+  if (answer.status == 503) response.set_header("Retry-After", "1");
+  response.set_content(answer.body, "application/json; charset=utf-8");
+}
+
+// Runs one call of the API: a database that cannot be reached is 503, any other failure 500,
+// told on stderr without the request's content.
+// An outage is told when it starts and when it ends, not at every request meanwhile.
+std::atomic<bool> databaseLost{false};
+
+template <typename Call>
+void Answered(httplib::Response& response, Call call) {
+  try {
+    Send(response, call());
+    if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
+  } catch (const DatabaseUnavailable& failure) {
+    if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    Send(response, ErrorAnswer(503, "the database cannot be reached now; try again later"));
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    Send(response, ErrorAnswer(500, "the server failed to answer"));
+  }
+}
+
+std::string Parameter(const httplib::Request& request, const char* name) {
+  return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+// The address a submission counts against: the peer's, or behind a balancer the one it saw.
+std::string ClientAddress(const httplib::Request& request, bool forwardedFor) {
+  if (!forwardedFor || !request.has_header("X-Forwarded-For")) return request.remote_addr;
+  const std::string chain = request.get_header_value("X-Forwarded-For");
+  const size_t comma = chain.rfind(',');
+  std::string last = chain.substr(comma == std::string::npos ? 0 : comma + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last.empty() ? request.remote_addr : last.substr(0, 64);
+}
+
+void Route(httplib::Server& server, ScoresApi& api, bool forwardedFor) {
+  server.Post("/api/games", [&api, forwardedFor](const httplib::Request& request, httplib::Response& response) {
+    Answered(response, [&] { return api.Submit(request.body, ClientAddress(request, forwardedFor), Now()); });
+  });
+  server.Get("/api/table", [&api](const httplib::Request& request, httplib::Response& response) {
+    Answered(response, [&] {
+      return api.Table(Parameter(request, "mode"), Parameter(request, "day"), Parameter(request, "limit"), Now());
+    });
+  });
+  server.Get(R"(/api/games/([^/]*))", [&api](const httplib::Request& request, httplib::Response& response) {
+    Answered(response, [&] { return api.Game(request.matches[1]); });
+  });
+  server.Get("/api/today", [&api](const httplib::Request&, httplib::Response& response) {
+    Answered(response, [&] { return api.Today(Now()); });
+  });
+  // Whatever the library refused on its own (a body too large, a path unknown under /api/)
+  // still says what was wrong.
+  server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+    if (!response.body.empty()) return;
+    // The library takes at most 8 KiB as a form, whatever the limit of other bodies.
+    if (response.status == 413 && request.get_header_value("Content-Type").find("form-urlencoded") != std::string::npos)
+      Send(response, ErrorAnswer(413, "a form is limited to 8 KiB: send the game as application/json"));
+    else if (response.status == 413) Send(response, ErrorAnswer(413, "the body is larger than 1 MiB"));
+    else if (request.path.rfind("/api/", 0) == 0) Send(response, ErrorAnswer(response.status, "no such request"));
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(Usage, stdout);
+    return 0;
+  }
+  if (!ReadOptions(argc, argv, options)) {
+    fputs(Usage, stderr);
+    return 2;
+  }
+  if (HoldsPassword(options.database)) {
+    fputs("gribouk-server: no password in --database: put it in PGPASSWORD or a PGPASSFILE\n", stderr);
+    return 2;
+  }
+  // Stopping asks the server to finish: a thread waits for the signal, so none comes mid-call.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<ScoreStore> store;
+  try {
+    store = OpenStore(options.database, options.connections);
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    return 1;
+  }
+  ScoresApi api(*store, options.limits);
+
+  httplib::Server server;
+  const size_t threads = options.threads;
+  server.new_task_queue = [threads] { return new WorkerPool(threads, threads * 4); };
+  server.set_payload_max_length(MaxBodyBytes);
+  server.set_keep_alive_max_count(1000);
+  // An answer's head and body go out in two writes; without this, the second waits for the
+  // client's delayed acknowledgement of the first (some 40 ms).
+  server.set_tcp_nodelay(true);
+  server.set_read_timeout(5, 0);
+  server.set_write_timeout(5, 0);
+  if (!options.site.empty() && !server.set_mount_point("/", options.site)) {
+    fprintf(stderr, "gribouk-server: no site folder at %s\n", options.site.c_str());
+    return 1;
+  }
+  Route(server, api, options.forwardedFor);
+
+  const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
+  if (port < 0 || (options.port != 0 && !server.bind_to_port(options.host, options.port))) {
+    fprintf(stderr, "gribouk-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    return 1;
+  }
+  printf("gribouk-server: listening on http://%s:%d/ (%s)\n", options.host.c_str(), port,
+         options.database.find("://") == std::string::npos ? "SQLite" : "PostgreSQL");
+  fflush(stdout);
+
+  std::thread stopper([&server, stopSignals] {
+    int signalNumber = 0;
+    sigwait(&stopSignals, &signalNumber);
+    server.stop();
+  });
+  stopper.detach();
+  return server.listen_after_bind() ? 0 : 1;
+}

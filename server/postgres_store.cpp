@@ -1,0 +1,292 @@
+// The store for scale: PostgreSQL through libpq, a fixed pool of connections, each
+// reconnected when it is found broken. Every query is prepared, its values bound.
+#include "server/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+// The same tables as SQLite's; the index holds what the day's table shows, so that reading
+// it is one scan of the index alone. score_counts keeps how many games of a day and mode
+// have each score, so that a rank sums a few hundred counts rather than counting games.
+static const char Schema[] = R"(
+BEGIN;
+SELECT pg_advisory_xact_lock(1196575042);
+CREATE TABLE IF NOT EXISTS games (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  day INTEGER NOT NULL,
+  mode SMALLINT NOT NULL,
+  deal BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  actions BYTEA NOT NULL,
+  action_count INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  received BIGINT NOT NULL,
+  fingerprint BYTEA NOT NULL UNIQUE
+);
+CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, mode, score DESC, id)
+  INCLUDE (name, action_count, received);
+CREATE TABLE IF NOT EXISTS score_counts (
+  day INTEGER NOT NULL,
+  mode SMALLINT NOT NULL,
+  score INTEGER NOT NULL,
+  games BIGINT NOT NULL,
+  PRIMARY KEY (day, mode, score)
+);
+COMMIT;
+)";
+
+static const struct {
+  const char* name;
+  const char* sql;
+} Queries[] = {
+    // One statement, so one transaction: the game and its count, or neither.
+    {"add",
+     "WITH added AS (INSERT INTO games (day, mode, deal, name, actions, action_count, score, received, fingerprint) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (fingerprint) DO NOTHING "
+     "RETURNING id, score, received), "
+     "counted AS (INSERT INTO score_counts (day, mode, score, games) SELECT $1, $2, score, 1 FROM added "
+     "ON CONFLICT (day, mode, score) DO UPDATE SET games = score_counts.games + 1) "
+     "SELECT id, score, received FROM added"},
+    {"find", "SELECT id, score, received FROM games WHERE fingerprint = $1"},
+    {"better", "SELECT coalesce(sum(games), 0) FROM score_counts WHERE day = $1 AND mode = $2 AND score > $3"},
+    {"table",
+     "SELECT id, name, score, action_count, received FROM games WHERE day = $1 AND mode = $2 "
+     "ORDER BY score DESC, id LIMIT $3"},
+    {"game", "SELECT day, mode, deal, name, actions, score, received FROM games WHERE id = $1"},
+};
+
+namespace {
+
+// A result freed when it goes out of scope.
+struct Result {
+  explicit Result(PGresult* result) : result(result) {}
+  ~Result() { PQclear(result); }
+  Result(const Result&) = delete;
+  int Rows() const { return PQntuples(result); }
+  std::string Text(int row, int column) const {
+    return std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+  }
+  int64_t Number(int row, int column) const { return std::stoll(PQgetvalue(result, row, column)); }
+  PGresult* result;
+};
+
+// The values of one query, all as text but bytea in binary.
+struct Values {
+  void Add(const std::string& text) { Add(text.data(), text.size(), 0); }
+  void Add(int64_t number) {
+    numbers[count] = std::to_string(number);
+    Add(numbers[count].data(), numbers[count].size(), 0);
+  }
+  void AddBytes(const void* bytes, size_t size) { Add(static_cast<const char*>(bytes), size, 1); }
+  void Add(const char* value, size_t size, int format) {
+    values[count] = value;
+    lengths[count] = static_cast<int>(size);
+    formats[count] = format;
+    count++;
+  }
+  static constexpr int Most = 9;
+  std::string numbers[Most];
+  const char* values[Most];
+  int lengths[Most];
+  int formats[Most];
+  int count = 0;
+};
+
+class PostgresStore : public ScoreStore {
+ public:
+  PostgresStore(const std::string& address, int connections) : address_(address) {
+    for (int i = 0; i < connections; i++) idle_.push_back(nullptr);
+    std::string why;
+    PGconn* first = Connect(&why, false);
+    if (!first) throw DatabaseUnavailable("PostgreSQL: cannot connect: " + why);
+    Result schema(PQexec(first, Schema));
+    if (PQresultStatus(schema.result) != PGRES_COMMAND_OK) {
+      const std::string message = std::string("PostgreSQL: cannot make the schema: ") + PQerrorMessage(first);
+      PQfinish(first);
+      throw std::runtime_error(message);
+    }
+    if (!PrepareQueries(first)) {
+      PQfinish(first);
+      throw std::runtime_error("PostgreSQL: cannot prepare the queries");
+    }
+    idle_[0] = first;
+  }
+
+  ~PostgresStore() override {
+    for (PGconn* connection : idle_) PQfinish(connection);
+  }
+
+  Receipt Add(const StoredGame& game) override {
+    const std::string fingerprint = GameFingerprint(game);
+    Lease lease(*this);
+    Values add;
+    add.Add(game.day);
+    add.Add(int64_t(game.mode));
+    add.Add(int64_t(game.deal));
+    add.Add(game.name);
+    add.AddBytes(game.actions.data(), game.actions.size());
+    add.Add(int64_t(game.actions.size()));
+    add.Add(int64_t(game.score));
+    add.Add(game.time);
+    add.AddBytes(fingerprint.data(), fingerprint.size());
+    Result added = Run(lease, "add", add, PGRES_TUPLES_OK);
+    Receipt receipt{};
+    if (added.Rows() == 1) {
+      Read(added, receipt);
+    } else {
+      // Kept already, perhaps by a transaction that committed while this one waited.
+      Values find;
+      find.AddBytes(fingerprint.data(), fingerprint.size());
+      Result found = Run(lease, "find", find, PGRES_TUPLES_OK);
+      if (found.Rows() != 1) throw std::runtime_error("PostgreSQL: the stored game is not found");
+      Read(found, receipt);
+    }
+    Values better;
+    better.Add(game.day);
+    better.Add(int64_t(game.mode));
+    better.Add(int64_t(receipt.score));
+    Result count = Run(lease, "better", better, PGRES_TUPLES_OK);
+    receipt.rank = count.Number(0, 0) + 1;
+    return receipt;
+  }
+
+  std::vector<TableEntry> Table(int64_t day, GameMode mode, int limit) override {
+    Lease lease(*this);
+    Values values;
+    values.Add(day);
+    values.Add(int64_t(mode));
+    values.Add(int64_t(limit));
+    Result rows = Run(lease, "table", values, PGRES_TUPLES_OK);
+    std::vector<TableEntry> entries(rows.Rows());
+    for (int row = 0; row < rows.Rows(); row++) {
+      TableEntry& entry = entries[row];
+      entry.id = rows.Number(row, 0);
+      entry.name = rows.Text(row, 1);
+      entry.score = static_cast<int32_t>(rows.Number(row, 2));
+      entry.moveCount = rows.Number(row, 3);
+      entry.time = rows.Number(row, 4);
+    }
+    RankEntries(entries);
+    return entries;
+  }
+
+  bool Find(int64_t id, StoredGame& game) override {
+    Lease lease(*this);
+    Values values;
+    values.Add(id);
+    Result rows = Run(lease, "game", values, PGRES_TUPLES_OK);
+    if (rows.Rows() == 0) return false;
+    game.id = id;
+    game.day = rows.Number(0, 0);
+    game.mode = static_cast<GameMode>(rows.Number(0, 1));
+    game.deal = static_cast<uint32_t>(rows.Number(0, 2));
+    game.name = rows.Text(0, 3);
+    size_t size = 0;
+    unsigned char* actions = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(rows.result, 0, 4)), &size);
+    if (!actions) throw std::runtime_error("PostgreSQL: cannot read the moves");
+    game.actions.assign(actions, actions + size);
+    PQfreemem(actions);
+    game.score = static_cast<int32_t>(rows.Number(0, 5));
+    game.time = rows.Number(0, 6);
+    return true;
+  }
+
+ private:
+  // One connection of the pool for one request; a broken one is dropped, and the next
+  // request that takes its place connects anew.
+  struct Lease {
+    explicit Lease(PostgresStore& store) : store(store) {
+      std::unique_lock<std::mutex> hold(store.lock_);
+      store.returned_.wait(hold, [&] { return !store.idle_.empty(); });
+      connection = store.idle_.back();
+      store.idle_.pop_back();
+      hold.unlock();
+      if (connection && PQstatus(connection) != CONNECTION_OK) Drop();
+      if (!connection) connection = store.Connect();
+      if (!connection) {
+        Give(nullptr);
+        throw DatabaseUnavailable("PostgreSQL: cannot connect");
+      }
+    }
+    ~Lease() { Give(connection); }
+    void Drop() {
+      PQfinish(connection);
+      connection = nullptr;
+    }
+    void Give(PGconn* back) {
+      std::lock_guard<std::mutex> hold(store.lock_);
+      store.idle_.push_back(back);
+      store.returned_.notify_one();
+    }
+    PostgresStore& store;
+    PGconn* connection = nullptr;
+  };
+
+  // Told why it failed when asked: libpq's messages hold no password.
+  PGconn* Connect(std::string* why = nullptr, bool prepare = true) {
+    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
+    const char* values[] = {address_.c_str(), "2", "gribouk-server", nullptr};
+    PGconn* connection = PQconnectdbParams(keys, values, 1);
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
+    if (PQstatus(connection) != CONNECTION_OK || (prepare && !PrepareQueries(connection))) {
+      if (why) *why = OneLine(PQerrorMessage(connection));
+      PQfinish(connection);
+      return nullptr;
+    }
+    return connection;
+  }
+
+  static bool PrepareQueries(PGconn* connection) {
+    for (const auto& query : Queries) {
+      Result prepared(PQprepare(connection, query.name, query.sql, 0, nullptr));
+      if (PQresultStatus(prepared.result) != PGRES_COMMAND_OK) return false;
+    }
+    return true;
+  }
+
+  // Runs a prepared query; a lost connection or a database shutting down or starting is
+  // DatabaseUnavailable, any other failure a fault.
+  static Result Run(Lease& lease, const char* query, const Values& values, ExecStatusType expected) {
+    Result result(PQexecPrepared(lease.connection, query, values.count, values.values, values.lengths,
+                                 values.formats, 0));
+    if (PQresultStatus(result.result) == expected) return Result(std::exchange(result.result, nullptr));
+    const char* state = PQresultErrorField(result.result, PG_DIAG_SQLSTATE);
+    const bool gone = PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
+                      strncmp(state, "57P", 3) == 0 || strncmp(state, "53", 2) == 0;
+    const std::string message = std::string("PostgreSQL: ") + query + ": " + OneLine(PQerrorMessage(lease.connection));
+    if (gone) {
+      lease.Drop();
+      throw DatabaseUnavailable(message);
+    }
+    throw std::runtime_error(message);
+  }
+
+  // libpq's messages span lines; the log keeps one line a message.
+  static std::string OneLine(std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    for (char& c : message)
+      if (c == '\n' || c == '\t') c = ' ';
+    return message;
+  }
+
+  static void Read(const Result& rows, Receipt& receipt) {
+    receipt.id = rows.Number(0, 0);
+    receipt.score = static_cast<int32_t>(rows.Number(0, 1));
+    receipt.time = rows.Number(0, 2);
+  }
+
+  std::string address_;
+  std::mutex lock_;
+  std::condition_variable returned_;
+  std::vector<PGconn*> idle_;  // nullptr: a place of the pool not connected now
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& address, int connections) {
+  return std::make_unique<PostgresStore>(address, connections);
+}

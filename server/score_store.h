@@ -1,0 +1,64 @@
+// Where the day's games are kept: one narrow interface, with SQLite and PostgreSQL behind it
+// and the same schema in both.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rules/game_state.h"
+
+struct StoredGame {
+  int64_t id;
+  int64_t day;  // DayNumber of the deal's day
+  GameMode mode;
+  uint32_t deal;
+  std::string name;
+  std::vector<uint8_t> actions;
+  int32_t score;
+  int64_t time;  // when it was first received, seconds since 1970 (UTC)
+};
+
+struct TableEntry {
+  int64_t rank;  // ties share a rank
+  int64_t id;
+  std::string name;
+  int32_t score;
+  int64_t moveCount;
+  int64_t time;
+};
+
+struct Receipt {
+  int64_t id;
+  int32_t score;
+  int64_t rank;
+  int64_t time;
+};
+
+// The database cannot be reached now: the request is answered 503 and the next one tries again.
+struct DatabaseUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class ScoreStore {
+ public:
+  virtual ~ScoreStore() = default;
+  // Commits the game before returning. A game already kept (same deal, mode, actions and
+  // name) is kept once: its receipt is the first one's.
+  virtual Receipt Add(const StoredGame& game) = 0;
+  // The best games of that day and mode, best first, the earlier first among equal scores.
+  virtual std::vector<TableEntry> Table(int64_t day, GameMode mode, int limit) = 0;
+  virtual bool Find(int64_t id, StoredGame& game) = 0;
+};
+
+// "postgresql://..." or "postgres://..." (no password in it: libpq reads PGPASSWORD or
+// PGPASSFILE) opens PostgreSQL with up to that many connections; anything else is the file
+// name of an SQLite database, created with its schema if missing.
+std::unique_ptr<ScoreStore> OpenStore(const std::string& database, int connections);
+
+// What makes a game the same game: a SHA-256 of its deal, mode, name and actions.
+std::string GameFingerprint(const StoredGame& game);
+
+// Ties share a rank: each entry's rank from the one before it.
+void RankEntries(std::vector<TableEntry>& entries);

@@ -1,0 +1,125 @@
+#include "server/scores_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "rules/deal_of_the_day.h"
+#include "server/game_check.h"
+#include "server/wire_record.h"
+
+using nlohmann::json;
+
+// Server text is put in JSON whole; a byte that is not UTF-8 never gets that far, but if it
+// did it would be replaced rather than end the answer.
+static Answer JsonAnswer(int status, const json& value) {
+  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace)};
+}
+
+Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
+
+// Howard Hinnant's civil_from_days, the inverse of DayNumber.
+std::string DayText(int64_t day) {
+  day += 719468;
+  const int64_t era = (day >= 0 ? day : day - 146096) / 146097;
+  const int64_t dayOfEra = day - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  const int64_t dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[64];
+  snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year), static_cast<long long>(month),
+           static_cast<long long>(dayOfMonth));
+  return text;
+}
+
+bool ReadDay(const std::string& text, int64_t& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)), date = std::stoi(text.substr(8));
+  if (month < 1 || month > 12 || date < 1 || date > 31) return false;
+  day = DayNumber(year, month, date);
+  return DayText(day) == text;  // 31 April and 29 February of a common year do not come back
+}
+
+std::string TimeText(int64_t unixSeconds) {
+  const int64_t day = DayOfTime(unixSeconds), second = unixSeconds - day * SecondsADay;
+  char clock[16];
+  snprintf(clock, sizeof clock, "T%02d:%02d:%02dZ", int(second / 3600), int(second / 60 % 60), int(second % 60));
+  return DayText(day) + clock;
+}
+
+static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int64_t& number) {
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  number = std::stoll(text);
+  return number >= least && number <= most;
+}
+
+Answer ScoresApi::Submit(std::string_view body, const std::string& address, int64_t now) {
+  // Every attempt counts, so that a flood of bad requests is cut as soon as good ones are.
+  if (!limiter_.TakeGame(address, now)) return ErrorAnswer(429, "too many games from this address; wait a minute");
+  Submission submission;
+  std::string error;
+  if (!ParseSubmission(body, submission, error)) return ErrorAnswer(400, error);
+  if (!limiter_.TakeMoves(address, submission.actions.size(), now))
+    return ErrorAnswer(429, "too many moves from this address; wait a minute");
+  CheckedGame checked;
+  if (!CheckGame(submission, now, checked, error)) return ErrorAnswer(422, error);
+
+  StoredGame game{0, checked.day, submission.mode, submission.deal, submission.name, std::move(submission.actions),
+                  checked.score, now};
+  const Receipt receipt = store_.Add(game);
+  return JsonAnswer(200, json{{"id", receipt.id},
+                              {"score", receipt.score},
+                              {"rank", receipt.rank},
+                              {"day", DayText(game.day)},
+                              {"mode", int(game.mode)},
+                              {"time", TimeText(receipt.time)}});
+}
+
+Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText, const std::string& limitText,
+                        int64_t now) {
+  int64_t mode = 0, day = DayOfTime(now), limit = DefaultTableSize;
+  if (!ReadNumber(modeText, 0, 1, mode)) return ErrorAnswer(400, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
+  if (!dayText.empty() && !ReadDay(dayText, day)) return ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
+  if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
+    return ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+  json entries = json::array();
+  for (const TableEntry& entry : store_.Table(day, static_cast<GameMode>(mode), static_cast<int>(limit)))
+    entries.push_back(json{{"rank", entry.rank},
+                           {"id", entry.id},
+                           {"name", entry.name},
+                           {"score", entry.score},
+                           {"moves", entry.moveCount},
+                           {"time", TimeText(entry.time)}});
+  return JsonAnswer(200, json{{"day", DayText(day)},
+                              {"mode", mode},
+                              {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
+                              {"entries", std::move(entries)}});
+}
+
+Answer ScoresApi::Game(const std::string& idText) {
+  int64_t id;
+  if (!ReadNumber(idText, 1, INT64_MAX, id)) return ErrorAnswer(400, "id: must be a whole number");
+  StoredGame game;
+  if (!store_.Find(id, game)) return ErrorAnswer(404, "no game has that id");
+  return JsonAnswer(200, json{{"id", game.id},
+                              {"day", DayText(game.day)},
+                              {"mode", int(game.mode)},
+                              {"deal", game.deal},
+                              {"name", game.name},
+                              {"score", game.score},
+                              {"moves", EncodeActions(game.actions)},
+                              {"moveCount", game.actions.size()},
+                              {"time", TimeText(game.time)}});
+}
+
+Answer ScoresApi::Today(int64_t now) {
+  const int64_t day = DayOfTime(now);
+  return JsonAnswer(200, json{{"day", DayText(day)}, {"deals", {DealOfTheDay(day, Normal), DealOfTheDay(day, CrazyShift)}}});
+}

@@ -1,0 +1,44 @@
+// The server's API, apart from HTTP: each call takes what the request held and gives the
+// status and JSON body of the answer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "server/rate_limit.h"
+#include "server/score_store.h"
+
+constexpr int DefaultTableSize = 20;
+constexpr int MaxTableSize = 100;
+
+struct Answer {
+  int status;
+  std::string body;  // JSON
+};
+
+class ScoresApi {
+ public:
+  ScoresApi(ScoreStore& store, RateLimits limits) : store_(store), limiter_(limits) {}
+
+  // POST /api/games: checks and keeps a finished game of the day.
+  Answer Submit(std::string_view body, const std::string& address, int64_t nowUnixSeconds);
+  // GET /api/table?mode=M&day=YYYY-MM-DD&limit=N: the day's best games (day: today by default).
+  Answer Table(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds);
+  // GET /api/games/ID: one kept game with its moves.
+  Answer Game(const std::string& id);
+  // GET /api/today: the day and its deal in each mode.
+  Answer Today(int64_t nowUnixSeconds);
+
+ private:
+  ScoreStore& store_;
+  RateLimiter limiter_;
+};
+
+// An answer of that status whose body is {"error": message}.
+Answer ErrorAnswer(int status, std::string_view message);
+
+// "YYYY-MM-DD" of a DayNumber, and back (false for anything but a real date in that form).
+std::string DayText(int64_t day);
+bool ReadDay(const std::string& text, int64_t& day);
+// "YYYY-MM-DDTHH:MM:SSZ" of a time in seconds since 1970.
+std::string TimeText(int64_t unixSeconds);

@@ -1,0 +1,131 @@
+#include "server/submission.h"
+
+#include <nlohmann/json.hpp>
+
+#include "server/wire_record.h"
+
+using nlohmann::json;
+
+// One UTF-8 character at text[at]: its code point, and at moved past it; -1 when ill-formed
+// (overlong forms, surrogates and values past U+10FFFF included).
+static long NextCodePoint(std::string_view text, size_t& at) {
+  const unsigned char lead = text[at];
+  int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return -1;
+  long point = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; k++) {
+    const unsigned char next = text[at + k];
+    if ((next & 0xC0) != 0x80) return -1;
+    point = point << 6 | (next & 0x3F);
+  }
+  static const long Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < Smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return -1;
+  at += length;
+  return point;
+}
+
+static bool IsControl(long point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
+
+// Unicode's spaces that are not control characters.
+static bool IsSpace(long point) {
+  return point == 0x20 || point == 0xA0 || point == 0x1680 || (point >= 0x2000 && point <= 0x200A) ||
+         point == 0x2028 || point == 0x2029 || point == 0x202F || point == 0x205F || point == 0x3000;
+}
+
+bool CleanName(std::string_view raw, std::string& name, std::string& error) {
+  size_t first = std::string_view::npos, end = 0, characters = 0, charactersAtEnd = 0;
+  for (size_t at = 0; at < raw.size();) {
+    const size_t start = at;
+    const long point = NextCodePoint(raw, at);
+    if (point < 0) {
+      error = "name: not valid UTF-8";
+      return false;
+    }
+    if (IsControl(point)) {
+      error = "name: holds a control character";
+      return false;
+    }
+    if (IsSpace(point) && first == std::string_view::npos) continue;
+    if (first == std::string_view::npos) first = start;
+    characters++;
+    if (!IsSpace(point)) {
+      end = at;
+      charactersAtEnd = characters;
+    }
+  }
+  if (first == std::string_view::npos) {
+    error = "name: empty";
+    return false;
+  }
+  if (charactersAtEnd > MaxNameCharacters) {
+    error = "name: longer than " + std::to_string(MaxNameCharacters) + " characters";
+    return false;
+  }
+  name.assign(raw.substr(first, end - first));
+  return true;
+}
+
+// Values nested in the body's object are refused as they are met, so that a deep or wide
+// body never grows into a large tree.
+static bool FlatObjectOnly(int depth, json::parse_event_t event, json&) {
+  if (depth == 0 && (event == json::parse_event_t::array_start || event == json::parse_event_t::value))
+    throw std::invalid_argument("the body must be a JSON object");
+  if (depth >= 1 && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+    throw std::invalid_argument("fields must be plain values, not objects or arrays");
+  return true;
+}
+
+bool ParseSubmission(std::string_view body, Submission& submission, std::string& error) {
+  if (body.size() > MaxBodyBytes) {
+    error = "the body is larger than 1 MiB";
+    return false;
+  }
+  json fields;
+  try {
+    fields = json::parse(body.begin(), body.end(), FlatObjectOnly);
+  } catch (const json::exception&) {
+    error = "the body is not readable JSON";
+    return false;
+  } catch (const std::invalid_argument& refusal) {
+    error = refusal.what();
+    return false;
+  }
+  if (!fields.is_object()) {
+    error = "the body must be a JSON object";
+    return false;
+  }
+  for (const char* field : {"deal", "mode", "moves", "name"})
+    if (!fields.contains(field)) {
+      error = std::string("missing field: ") + field;
+      return false;
+    }
+  if (fields.size() != 4) {
+    for (auto& item : fields.items())
+      if (item.key() != "deal" && item.key() != "mode" && item.key() != "moves" && item.key() != "name") {
+        error = "unknown field: " + item.key().substr(0, 40);
+        return false;
+      }
+  }
+  const json& deal = fields["deal"];
+  if (!deal.is_number_unsigned() || deal.get<uint64_t>() > UINT32_MAX) {
+    error = "deal: must be a whole number from 0 to 4294967295";
+    return false;
+  }
+  const json& mode = fields["mode"];
+  if (!mode.is_number_unsigned() || mode.get<uint64_t>() > 1) {
+    error = "mode: must be 0 (Normal) or 1 (Décalage Fou)";
+    return false;
+  }
+  if (!fields["moves"].is_string()) {
+    error = "moves: must be a base64 string";
+    return false;
+  }
+  if (!fields["name"].is_string()) {
+    error = "name: must be a string";
+    return false;
+  }
+  submission.deal = deal.get<uint32_t>();
+  submission.mode = static_cast<GameMode>(mode.get<int>());
+  if (!DecodeActions(fields["moves"].get_ref<const std::string&>(), submission.actions, error)) return false;
+  return CleanName(fields["name"].get_ref<const std::string&>(), submission.name, error);
+}

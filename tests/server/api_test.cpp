@@ -1,0 +1,262 @@
+// The API as a page meets it, over HTTP, against a real gribouk-server on each database.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "rules/deal_of_the_day.h"
+#include "rules/game_record.h"
+#include "server/game_check.h"
+#include "server/random_play.h"
+#include "server/scores_api.h"
+#include "server/wire_record.h"
+#include "tests/server/server_process.h"
+
+using nlohmann::json;
+
+static int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A test's day is fixed when it starts, so that a run across midnight still reads one table.
+static const int64_t TestDay = DayOfTime(Now());
+
+struct Game {
+  uint32_t deal;
+  GameMode mode;
+  std::vector<uint8_t> actions;
+  int32_t score;  // as this test's own replay scored it
+};
+
+static Game FinishedGame(GameMode mode, uint32_t seed) {
+  Game played{DealOfTheDay(TestDay, mode), mode, {}, 0};
+  played.actions = PlayRandomGame(played.deal, mode, seed, MaxActions);
+  played.score = game.score;
+  return played;
+}
+
+static std::string Body(const Game& played, const std::string& name) {
+  return json{{"deal", played.deal}, {"mode", int(played.mode)}, {"moves", EncodeActions(played.actions)}, {"name", name}}
+      .dump();
+}
+
+class Api : public testing::TestWithParam<const char*> {
+ protected:
+  std::string Database() {
+    if (database_.empty()) database_ = std::string(GetParam()) == "sqlite" ? NewSqliteDatabase() : NewPostgresDatabase();
+    return database_;
+  }
+  void SetUp() override {
+    if (Database().empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
+  }
+  // A server on the test's database; generous limits unless the test gives its own.
+  std::unique_ptr<ServerProcess> Start(std::vector<std::string> options = {"--games-a-minute", "100000"}) {
+    options.insert(options.begin(), {"--database", Database()});
+    auto server = std::make_unique<ServerProcess>(options);
+    EXPECT_TRUE(server->running());
+    return server;
+  }
+  std::string database_;
+};
+
+static httplib::Result Post(const ServerProcess& server, const std::string& body) {
+  httplib::Client client("127.0.0.1", server.port());
+  return client.Post("/api/games", body, "application/json");
+}
+
+static json Get(const ServerProcess& server, const std::string& path, int expectedStatus = 200) {
+  httplib::Client client("127.0.0.1", server.port());
+  auto answer = client.Get(path.c_str());
+  EXPECT_TRUE(answer);
+  if (!answer) return json();
+  EXPECT_EQ(expectedStatus, answer->status) << path << ": " << answer->body;
+  return json::parse(answer->body);
+}
+
+static json Table(const ServerProcess& server, GameMode mode) {
+  return Get(server, "/api/table?mode=" + std::to_string(int(mode)) + "&day=" + DayText(TestDay) + "&limit=100");
+}
+
+TEST_P(Api, SubmittedGamesAreRankedReadAndReplayToTheirScore) {
+  auto server = Start();
+  std::vector<Game> games;
+  for (uint32_t seed : {1u, 2u, 3u}) games.push_back(FinishedGame(Normal, seed));
+  games.push_back(FinishedGame(CrazyShift, 4));
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < games.size(); i++) {
+    auto answer = Post(*server, Body(games[i], "Joueur " + std::to_string(i) + " <b>&amp;</b>"));
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(200, answer->status) << answer->body;
+    const json receipt = json::parse(answer->body);
+    EXPECT_EQ(games[i].score, receipt["score"]);  // the server's own replay gives the same
+    ids.push_back(receipt["id"]);
+  }
+
+  const json table = Get(*server, "/api/table?mode=0");  // today's by default
+  ASSERT_EQ(3u, table["entries"].size());
+  EXPECT_EQ(DealOfTheDay(TestDay, Normal), table["deal"]);
+  int previous = INT32_MAX;
+  for (const json& entry : table["entries"]) {
+    EXPECT_LE(entry["score"].get<int>(), previous);
+    previous = entry["score"];
+  }
+  EXPECT_EQ(1, table["entries"][0]["rank"]);
+  EXPECT_EQ(1u, Table(*server, CrazyShift)["entries"].size());
+
+  // Each game read back replays, through the rules, to the score the table shows.
+  for (size_t i = 0; i < games.size(); i++) {
+    const json stored = Get(*server, "/api/games/" + std::to_string(ids[i]));
+    EXPECT_EQ("Joueur " + std::to_string(i) + " <b>&amp;</b>", stored["name"]);
+    std::vector<uint8_t> actions;
+    std::string error;
+    ASSERT_TRUE(DecodeActions(stored["moves"].get<std::string>(), actions, error));
+    EXPECT_EQ(games[i].actions, actions);
+    StartDeal(stored["deal"], static_cast<GameMode>(stored["mode"].get<int>()));
+    for (uint8_t action : actions) ASSERT_TRUE(PlayAction(action));
+    EXPECT_EQ(stored["score"], game.score);
+  }
+  Get(*server, "/api/games/999999", 404);
+}
+
+TEST_P(Api, TheSameGameTwiceIsKeptOnceAndAnsweredAlike) {
+  auto server = Start();
+  const std::string body = Body(FinishedGame(Normal, 7), "Zoé");
+  auto first = Post(*server, body);
+  auto second = Post(*server, body);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(200, second->status);
+  EXPECT_EQ(first->body, second->body);
+  EXPECT_EQ(1u, Table(*server, Normal)["entries"].size());
+  // Another name is another player's game; the same score shares the rank.
+  auto other = Post(*server, Body(FinishedGame(Normal, 7), "Zoe"));
+  EXPECT_EQ(200, other->status);
+  EXPECT_EQ(1, json::parse(other->body)["rank"]);
+  const json table = Table(*server, Normal);
+  ASSERT_EQ(2u, table["entries"].size());
+  EXPECT_EQ("Zoé", table["entries"][0]["name"]);  // the earlier first
+  EXPECT_EQ(1, table["entries"][1]["rank"]);
+  // A better game ranks first, and the two others second.
+  Game better = FinishedGame(Normal, 7);
+  for (uint32_t seed = 8; better.score <= json::parse(first->body)["score"].get<int>(); seed++)
+    better = FinishedGame(Normal, seed);
+  EXPECT_EQ(1, json::parse(Post(*server, Body(better, "Ana"))->body)["rank"]);
+  EXPECT_EQ(2, Table(*server, Normal)["entries"][2]["rank"]);
+}
+
+TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
+  auto server = Start();
+  Game good = FinishedGame(Normal, 11);
+  Game unfinished = good;
+  unfinished.actions.pop_back();
+  Game playsOnPastTheEnd = good;
+  playsOnPastTheEnd.actions.push_back(0);
+  Game offTheBoard = good;
+  offTheBoard.actions[0] = CellCount;
+  Game oldDeal = good;
+  oldDeal.deal = DealOfTheDay(TestDay - 2, Normal);
+  Game otherMode = good;
+  otherMode.mode = CrazyShift;
+  Game tooLong = good;
+  tooLong.actions.assign(MaxActions + 1, 0);
+  const std::string moves = EncodeActions(good.actions);
+  const std::string deal = std::to_string(good.deal);
+  const struct {
+    std::string body;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"{\"deal\": ", 400, "not readable JSON"},
+      {"[1, 2]", 400, "JSON object"},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\"}", 400, "missing field: name"},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"A\",\"score\":99999}", 400,
+       "unknown field: score"},
+      {"{\"deal\":\"" + deal + "\",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "deal:"},
+      {"{\"deal\":" + deal + ",\"mode\":2,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "mode:"},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"not base64!\",\"name\":\"A\"}", 400, "moves:"},
+      {Body(tooLong, "A"), 400, "more than 100000 moves"},
+      {Body(good, " \u00a0 "), 400, "name: empty"},
+      {Body(good, std::string(33, 'x')), 400, "longer than 32"},
+      {Body(good, "A\tB"), 400, "control character"},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON"},
+      {Body(oldDeal, "A"), 422, "not a deal of the day"},
+      {Body(otherMode, "A"), 422, "other mode"},
+      {Body(offTheBoard, "A"), 422, "off the board"},
+      {Body(playsOnPastTheEnd, "A"), 422, "destroys no block"},
+      {Body(unfinished, "A"), 422, "not finished"},
+      {"{\"pad\":\"" + std::string(MaxBodyBytes, 'x') + "\"}", 413, "larger than 1 MiB"},
+  };
+  for (const auto& bad : cases) {
+    auto answer = Post(*server, bad.body);
+    ASSERT_TRUE(answer) << bad.says;
+    EXPECT_EQ(bad.status, answer->status) << bad.says << ": " << answer->body;
+    const json error = json::parse(answer->body, nullptr, false);
+    ASSERT_TRUE(error.is_object()) << answer->body;
+    EXPECT_NE(std::string::npos, error.value("error", "").find(bad.says)) << answer->body;
+  }
+  EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
+  EXPECT_TRUE(Table(*server, CrazyShift)["entries"].empty());
+  Get(*server, "/api/games/1", 404);
+  // The good game itself goes through, as the first kept.
+  auto answer = Post(*server, Body(good, "A"));
+  EXPECT_EQ(200, answer->status);
+  EXPECT_EQ(1, json::parse(answer->body)["id"]);
+}
+
+TEST_P(Api, BadReadsAreRefusedSayingWhy) {
+  auto server = Start();
+  for (const char* path : {"/api/table?mode=2", "/api/table?mode=0&day=2026-02-30", "/api/table?mode=0&limit=101",
+                           "/api/table", "/api/games/abc", "/api/games/-1"})
+    EXPECT_TRUE(Get(*server, path, 400).contains("error")) << path;
+  EXPECT_TRUE(Get(*server, "/api/nothing", 404).contains("error"));
+}
+
+TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
+  auto server = Start({});
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, Post(*server, "{}")->status);
+  auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
+  EXPECT_EQ(429, refused->status);
+  EXPECT_NE(std::string::npos, refused->body.find("too many games"));
+  EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
+}
+
+TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
+  auto server = Start({"--forwarded-for"});
+  httplib::Client client("127.0.0.1", server->port());
+  auto from = [&](const char* chain) {
+    return client.Post("/api/games", {{"X-Forwarded-For", chain}}, "{}", "application/json")->status;
+  };
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
+  EXPECT_EQ(429, from("198.51.100.1"));
+  EXPECT_EQ(400, from("198.51.100.2"));
+}
+
+TEST_P(Api, TheTableOutlivesTheServer) {
+  Game played = FinishedGame(CrazyShift, 9);
+  {
+    auto server = Start();
+    EXPECT_EQ(200, Post(*server, Body(played, "A"))->status);
+  }
+  auto again = Start();
+  EXPECT_EQ(played.score, Table(*again, CrazyShift)["entries"][0]["score"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, Api, testing::Values("sqlite", "postgres"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Servers behind one load balancer keep nothing of their own: what one keeps, all show.
+TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
+  const std::string database = NewPostgresDatabase();
+  if (database.empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
+  ServerProcess first({"--database", database, "--games-a-minute", "1000"});
+  ServerProcess second({"--database", database, "--games-a-minute", "1000"});
+  ASSERT_TRUE(first.running() && second.running());
+  const std::string body = Body(FinishedGame(Normal, 21), "Un");
+  EXPECT_EQ(200, Post(first, body)->status);
+  EXPECT_EQ(200, Post(second, Body(FinishedGame(Normal, 22), "Deux"))->status);
+  // The same game through the other server is the same game.
+  EXPECT_EQ(Post(first, body)->body, Post(second, body)->body);
+  EXPECT_EQ(Table(first, Normal), Table(second, Normal));
+  EXPECT_EQ(2u, Table(second, Normal)["entries"].size());
+}

@@ -1,0 +1,26 @@
+// A gribouk-server run by a test: started on a free port of 127.0.0.1, stopped with the test.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class ServerProcess {
+ public:
+  // Starts gribouk-server (GRIBOUK_SERVER names another) with these arguments and --port 0; waits for
+  // the line that gives its address.
+  explicit ServerProcess(const std::vector<std::string>& arguments);
+  ~ServerProcess();
+  int port() const { return port_; }
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A database for one test: a new SQLite file in a fresh folder, or a new database of the
+// test's cluster (tools/postgres-cluster.sh; GRIBOUK_TEST_POSTGRES names another folder);
+// empty when no cluster runs.
+std::string NewSqliteDatabase();
+std::string NewPostgresDatabase();

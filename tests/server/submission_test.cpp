@@ -1,0 +1,114 @@
+// Reading a submission: the record's base64, the fields and the player's name.
+#include <gtest/gtest.h>
+
+#include "server/rate_limit.h"
+#include "server/submission.h"
+#include "server/wire_record.h"
+
+TEST(WireRecord, EveryLengthComesBackWhole) {
+  for (size_t size : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), MaxActions}) {
+    std::vector<uint8_t> actions(size);
+    for (size_t i = 0; i < size; i++) actions[i] = static_cast<uint8_t>(i * 37);
+    std::vector<uint8_t> back;
+    std::string error;
+    ASSERT_TRUE(DecodeActions(EncodeActions(actions), back, error)) << size << ": " << error;
+    EXPECT_EQ(actions, back);
+  }
+  EXPECT_EQ("/wA=", EncodeActions({255, 0}));
+}
+
+TEST(WireRecord, AnythingButCanonicalBase64IsRefused) {
+  std::string tooLong = EncodeActions(std::vector<uint8_t>(MaxActions + 1, 1));
+  for (const std::string& text : {std::string("AAA"), std::string("AA=A"), std::string("A==="), std::string("AB=="),
+                                  std::string("AA==AAAA"), std::string("AA AA"), std::string("AAA\n"), tooLong}) {
+    std::vector<uint8_t> actions;
+    std::string error;
+    EXPECT_FALSE(DecodeActions(text, actions, error)) << text.substr(0, 12);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(actions.empty());
+  }
+}
+
+TEST(PlayerName, TrimmedAndCheckedAsUtf8) {
+  const struct {
+    std::string raw;
+    const char* kept;  // nullptr: refused
+  } cases[] = {
+      {"  Zoé  ", "Zoé"},
+      {"\u00a0\u3000Jean Pierre\u2003", "Jean Pierre"},
+      {std::string(32, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"ééééééééééééééééééééééééééééééé😀", "ééééééééééééééééééééééééééééééé😀"},  // 32 characters, 65 bytes
+      {"<script>alert(1)</script>", "<script>alert(1)</script>"},
+      {"", nullptr},
+      {"   ", nullptr},
+      {std::string(33, 'x'), nullptr},
+      {"A\nB", nullptr},
+      {"A\x7F", nullptr},
+      {"A\xC2\x85", nullptr},       // U+0085, a control character
+      {"\xC3", nullptr},            // cut short
+      {"\xC0\xAF", nullptr},        // overlong
+      {"\xED\xA0\x80", nullptr},    // a surrogate
+      {"\xF4\x90\x80\x80", nullptr},  // past U+10FFFF
+  };
+  for (const auto& one : cases) {
+    std::string name, error;
+    const bool kept = CleanName(one.raw, name, error);
+    EXPECT_EQ(one.kept != nullptr, kept) << one.raw << ": " << error;
+    if (one.kept) {
+      EXPECT_EQ(one.kept, name);
+    }
+  }
+}
+
+TEST(SubmissionBody, OnlyTheFourFieldsOfTheirTypes) {
+  const struct {
+    std::string body;
+    const char* says;  // nullptr: read
+  } cases[] = {
+      {R"({"deal": 4294967295, "mode": 1, "moves": "AAEC", "name": "A"})", nullptr},
+      {R"({"name": "A", "moves": "", "mode": 0, "deal": 0})", nullptr},
+      {R"({"deal": 4294967296, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
+      {R"({"deal": -1, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
+      {R"({"deal": 1.5, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
+      {R"({"deal": 1, "mode": true, "moves": "AAEC", "name": "A"})", "mode:"},
+      {R"({"deal": 1, "mode": 0, "moves": 12, "name": "A"})", "moves:"},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": null})", "name:"},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC"})", "missing field: name"},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "score": 1})", "unknown field: score"},
+      {R"({"deal": 1, "mode": 0, "moves": ["AAEC"], "name": "A"})", "plain values"},
+      {R"({"deal": {"deal": 1}, "mode": 0, "moves": "AAEC", "name": "A"})", "plain values"},
+      {R"("deal")", "JSON object"},
+      {R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)", "JSON object"},
+      {R"({"deal": 1,)", "not readable JSON"},
+      {"", "not readable JSON"},
+      {std::string(MaxBodyBytes + 1, ' '), "larger than 1 MiB"},
+  };
+  for (const auto& one : cases) {
+    Submission submission;
+    std::string error;
+    const bool read = ParseSubmission(one.body, submission, error);
+    EXPECT_EQ(one.says == nullptr, read) << one.body.substr(0, 80) << ": " << error;
+    if (one.says) {
+      EXPECT_NE(std::string::npos, error.find(one.says)) << one.body.substr(0, 80) << ": " << error;
+    }
+  }
+  Submission submission;
+  std::string error;
+  ASSERT_TRUE(ParseSubmission(R"({"deal": 4294967295, "mode": 1, "moves": "AAH/", "name": " A "})", submission, error));
+  EXPECT_EQ(4294967295u, submission.deal);
+  EXPECT_EQ(CrazyShift, submission.mode);
+  EXPECT_EQ((std::vector<uint8_t>{0, 1, 255}), submission.actions);
+  EXPECT_EQ("A", submission.name);
+}
+
+TEST(RateLimit, AFewGamesAMinuteAndTheirMovesPerAddress) {
+  RateLimiter limiter(RateLimits{});
+  for (int i = 0; i < 6; i++) EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 100));
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 100));
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.2", 100));  // each address its own
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 109));
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 111));  // one more every ten seconds
+  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 150000, 100));
+  EXPECT_FALSE(limiter.TakeMoves("10.0.0.3", 100000, 100));
+  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 100000, 115));
+}

@@ -1,0 +1,33 @@
+-- wrk script: POSTs finished games of the day, each under a name of its own, so that every
+-- request is a new game the server replays and commits. GRIBOUK_BODIES names the file of
+-- bodies (one JSON a line, as gribouk-autoplay --count prints them, each name "Bench N").
+local bodies = {}
+local counter = 0
+local thread_tag = ""
+
+function setup(thread)
+  thread:set("tag", tostring(math.random(1, 1000000000)))
+end
+
+function init(args)
+  thread_tag = tag or tostring(math.random(1, 1000000000))
+  for line in io.lines(os.getenv("GRIBOUK_BODIES")) do
+    bodies[#bodies + 1] = line
+  end
+  wrk.method = "POST"
+  wrk.path = "/api/games"
+  wrk.headers["Content-Type"] = "application/json"
+end
+
+function request()
+  counter = counter + 1
+  local body = bodies[(counter % #bodies) + 1]
+  -- "name":"Bench 12" becomes "name":"Bench 12 <thread> <counter>": a game never sent before.
+  body = body:gsub('"name":"([^"]*)"', '"name":"%1 ' .. thread_tag .. ' ' .. counter .. '"')
+  return wrk.format(nil, nil, nil, body)
+end
+
+local statuses = {}
+function response(status, headers, body)
+  statuses[status] = (statuses[status] or 0) + 1
+end

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the server's tests and benchmarks, in a folder of its own:
+#   tools/postgres-cluster.sh start DIR [SETTING=VALUE...]   makes it (anew) and starts it
+#   tools/postgres-cluster.sh stop DIR                        stops it (the folder stays)
+#   tools/postgres-cluster.sh restart DIR                     starts a stopped one again
+# It listens on a free port of 127.0.0.1 only. As root it runs as the unprivileged user
+# nobody. Its superuser is gribouk, with a random password kept in DIR/pgpass (a PGPASSFILE);
+# DIR/address holds the address to give gribouk-server --database.
+set -u
+command=${1:-}
+dir=${2:-}
+[ -n "$command" ] && [ -n "$dir" ] || { sed -n '2,8p' "$0" >&2; exit 2; }
+shift 2
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+[ -x "$bin/pg_ctl" ] || { echo "postgres-cluster: no PostgreSQL under /usr/lib/postgresql" >&2; exit 1; }
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi
+}
+
+stop() {
+  [ -f "$dir/data/postmaster.pid" ] || return 0
+  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 20 stop >/dev/null 2>&1 ||
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+}
+
+start() {
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 30 start >/dev/null
+}
+
+case "$command" in
+  stop) stop; exit $? ;;
+  restart) start; exit $? ;;
+  start) ;;
+  *) echo "postgres-cluster: start, stop or restart" >&2; exit 2 ;;
+esac
+
+stop
+rm -rf "$dir"
+mkdir -p "$dir/data" "$dir/socket"
+chmod 755 "$dir"
+touch "$dir/log"
+[ "$(id -u)" -eq 0 ] && chown nobody "$dir/data" "$dir/socket" "$dir/log"
+chmod 700 "$dir/data"
+
+password=$(head -c 18 /dev/urandom | base64 | tr '+/' 'xy')
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+passwordFile=$(mktemp)
+printf '%s\n' "$password" >"$passwordFile"
+chmod 644 "$passwordFile"
+as_owner "$bin/initdb" -D "$dir/data" -U gribouk --pwfile="$passwordFile" --auth=scram-sha-256 \
+  -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+status=$?
+rm -f "$passwordFile"
+[ $status -eq 0 ] || { cat "$dir/initdb.log" >&2; exit 1; }
+
+{
+  echo "listen_addresses = '127.0.0.1'"
+  echo "port = $port"
+  echo "unix_socket_directories = '$dir/socket'"
+  echo "max_connections = 300"
+  echo "shared_buffers = 256MB"
+  for setting in "$@"; do echo "${setting%%=*} = '${setting#*=}'"; done
+} >>"$dir/data/postgresql.conf"
+
+(umask 077 && printf '127.0.0.1:%s:*:gribouk:%s\n' "$port" "$password" >"$dir/pgpass")
+echo "postgresql://gribouk@127.0.0.1:$port/postgres" >"$dir/address"
+if ! start; then
+  cat "$dir/log" >&2
+  stop
+  exit 1
+fi
+echo "PostgreSQL on 127.0.0.1:$port, in $dir"
