@@ -5,7 +5,7 @@
 file(READ ${SOURCE} page)
 file(READ ${FOLDER}/style.css style)
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-foreach(script gribouk.js page.js deal.js keyboard.js)
+foreach(script gribouk.js page.js deal.js keyboard.js ranking.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
