@@ -29,7 +29,9 @@ try {
     : page.locator(`#ranking-${body.mode} li`).first();
   await entry.waitFor();
   if (!shown) console.log(`Ranked ${receipt.rank}, below the page's ten: the best game is viewed instead`);
-  console.log(`The page's table: ${(await page.locator(`#ranking-${body.mode}`).innerText()).replace(/\s*Voir la partie\s*/g, "; ")}`);
+  const rows = await page.locator(`#ranking-${body.mode} li`).evaluateAll((items) =>
+    items.map((item) => [".rank", ".name", ".score"].map((part) => item.querySelector(part).textContent).join(" ")));
+  console.log("The page's table:\n  " + rows.join("\n  "));
   await page.screenshot({ path: pageShot, fullPage: true });
   await entry.locator("button.view").click();
   const progress = page.locator("#viewer-progress");

@@ -142,7 +142,8 @@ test("a finished game of the day is sent and seen in the table; Voir la partie p
     await second.page.click("#viewer-step");
     await waitForText(second.page, "#viewer-progress", "Coup 1 sur");
     await second.page.click("#viewer-play");
-    await waitForText(second.page, "#viewer-progress", "Coup 3 sur");
+    // The pace may take it past the third move before it is looked at.
+    await second.page.waitForFunction(() => Number(/Coup (\d+)/.exec(document.getElementById("viewer-progress").textContent)[1]) >= 3);
     await second.page.click("#viewer-play");
     assert.equal(await second.page.locator("#viewer-play").textContent(), "Lecture");
     // The board takes no click meanwhile.
@@ -201,6 +202,23 @@ test("a game sent while the server is stopped waits in the browser and goes out 
     assert.equal(await stored(page, WaitingKey), null);
     const table = await (await fetch(new URL("api/table?mode=0", server.url))).json();
     assert.deepEqual(table.entries.map((entry) => entry.name), ["Zoé"]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
+test("a waiting game the server refuses, such as yesterday's after noon, is dropped with the server's reason", async () => {
+  const server = await startTableServer(join(folder, "refused.sqlite"));
+  const { context, page, errors } = await openPage(server.url);
+  try {
+    const notOfTheDay = { deal: 1, mode: 0, moves: "AA==", name: "Zoé" };
+    await page.evaluate(([key, game]) => localStorage.setItem(key, JSON.stringify([game])), [WaitingKey, notOfTheDay]);
+    await page.reload();
+    await waitForBoard(page);
+    await waitForText(page, "#ranking-status", "Le classement a refusé la partie de Zoé en Normal : deal: not a deal of the day");
+    assert.equal(await stored(page, WaitingKey), null);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

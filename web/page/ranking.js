@@ -175,7 +175,7 @@ async function SendWaitingGames(justAdded = null) {
       anySent = true;
       ShowRankingStatus(SentText(game, result.receipt, waited));
     } else {
-      ShowRankingStatus("Le classement a refusé la partie du " + ModeNames[game.mode] + " de " + game.name + " : " +
+      ShowRankingStatus("Le classement a refusé la partie de " + game.name + " en " + ModeNames[game.mode] + " : " +
         result.reason);
     }
   }
@@ -246,6 +246,7 @@ page.showGameStatus = (score, selectionValue, over) => {
     if (!boardOver || viewer || ended) return;
     core._OfferFinishedGame();
     sendButton.disabled = finishedGame === null;
+    sendButton.title = finishedGame ? "" : "Seules les parties du jour, jouées sans aide, vont au classement.";
   });
 };
 
