@@ -22,9 +22,10 @@ struct Options {
   std::string site;
   std::string host = "127.0.0.1";
   int port = 8356;
-  int threads = 32;
+  int threads = 64;
   int connections = 8;
   bool forwardedFor = false;
+  int tableCacheMilliseconds = DefaultTableCacheMilliseconds;
   RateLimits limits;
 };
 
@@ -32,16 +33,19 @@ const char Usage[] =
     "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
+    "                      [--table-cache-ms N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
     "  --host, --port    where to listen (default 127.0.0.1:8356; port 0: any free port)\n"
-    "  --threads         connections answered at once (default 32)\n"
+    "  --threads         connections answered at once (default 64); more wait their turn\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
     "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
     "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
-    "                    X-Forwarded-For header the balancer sets\n";
+    "                    X-Forwarded-For header the balancer sets\n"
+    "  --table-cache-ms  how long a table read is answered again unless a game kept here\n"
+    "                    enters it (default 1000; 0: every read goes to the database)\n";
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -82,6 +86,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     else if (option == "--host") options.host = value;
     else if (option == "--port") ok = ReadCount(value, 0, 65535, options.port);
     else if (option == "--threads") ok = ReadCount(value, 1, 1024, options.threads);
+    else if (option == "--table-cache-ms") ok = ReadCount(value, 0, 60000, options.tableCacheMilliseconds);
     else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
     else if (option == "--games-a-minute") ok = ReadCount(value, 1, 100000000, games), options.limits.gamesAMinute = games;
     else if (option == "--moves-a-minute") ok = ReadCount(value, 1, 2000000000, moves), options.limits.movesAMinute = moves;
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
   }
-  ScoresApi api(*store, options.limits);
+  ScoresApi api(*store, options.limits, options.tableCacheMilliseconds);
 
   httplib::Server server;
   const size_t threads = options.threads;
@@ -201,6 +206,8 @@ int main(int argc, char** argv) {
   // An answer's head and body go out in two writes; without this, the second waits for the
   // client's delayed acknowledgement of the first (some 40 ms).
   server.set_tcp_nodelay(true);
+  // A connection keeps its thread while it is open: an idle one is closed after 2 s.
+  server.set_keep_alive_timeout(2);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   if (!options.site.empty() && !server.set_mount_point("/", options.site)) {

@@ -228,8 +228,12 @@ class PostgresStore : public ScoreStore {
 
   // Told why it failed when asked: libpq's messages hold no password.
   PGconn* Connect(std::string* why = nullptr, bool prepare = true) {
-    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
-    const char* values[] = {address_.c_str(), "2", "gribouk-server", nullptr};
+    // A database that stops answering, rather than refusing, ends each request within
+    // seconds too: unacknowledged data times the connection out, and so does a query that runs on.
+    const char* keys[] = {"dbname", "connect_timeout", "tcp_user_timeout", "keepalives_idle", "options",
+                          "application_name", nullptr};
+    const char* values[] = {address_.c_str(), "2", "5000", "10", "-c statement_timeout=5000", "gribouk-server",
+                            nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 1);
     PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
     if (PQstatus(connection) != CONNECTION_OK || (prepare && !PrepareQueries(connection))) {
@@ -255,8 +259,9 @@ class PostgresStore : public ScoreStore {
                                  values.formats, 0));
     if (PQresultStatus(result.result) == expected) return Result(std::exchange(result.result, nullptr));
     const char* state = PQresultErrorField(result.result, PG_DIAG_SQLSTATE);
+    // 08: the connection; 57P: shutting down or starting; 57014: the query timed out; 53: resources.
     const bool gone = PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
-                      strncmp(state, "57P", 3) == 0 || strncmp(state, "53", 2) == 0;
+                      strncmp(state, "57", 2) == 0 || strncmp(state, "53", 2) == 0;
     const std::string message = std::string("PostgreSQL: ") + query + ": " + OneLine(PQerrorMessage(lease.connection));
     if (gone) {
       lease.Drop();

@@ -74,6 +74,7 @@ Answer ScoresApi::Submit(std::string_view body, const std::string& address, int6
   StoredGame game{0, checked.day, submission.mode, submission.deal, submission.name, std::move(submission.actions),
                   checked.score, now};
   const Receipt receipt = store_.Add(game);
+  if (receipt.rank <= MaxTableSize) ForgetTables(game.day, game.mode);  // it shows in a table
   return JsonAnswer(200, json{{"id", receipt.id},
                               {"score", receipt.score},
                               {"rank", receipt.rank},
@@ -89,6 +90,9 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
   if (!dayText.empty() && !ReadDay(dayText, day)) return ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
   if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
     return ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+  const TableKey key{day, static_cast<int>(mode), static_cast<int>(limit)};
+  Answer answer;
+  if (FindCached(key, answer)) return answer;
   json entries = json::array();
   for (const TableEntry& entry : store_.Table(day, static_cast<GameMode>(mode), static_cast<int>(limit)))
     entries.push_back(json{{"rank", entry.rank},
@@ -97,10 +101,35 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
                            {"score", entry.score},
                            {"moves", entry.moveCount},
                            {"time", TimeText(entry.time)}});
-  return JsonAnswer(200, json{{"day", DayText(day)},
-                              {"mode", mode},
-                              {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
-                              {"entries", std::move(entries)}});
+  answer = JsonAnswer(200, json{{"day", DayText(day)},
+                                {"mode", mode},
+                                {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
+                                {"entries", std::move(entries)}});
+  Cache(key, answer);
+  return answer;
+}
+
+bool ScoresApi::FindCached(const TableKey& key, Answer& answer) {
+  if (cacheFor_.count() <= 0) return false;
+  std::lock_guard<std::mutex> hold(cacheLock_);
+  auto found = tables_.find(key);
+  if (found == tables_.end() || found->second.until <= std::chrono::steady_clock::now()) return false;
+  answer = found->second.answer;
+  return true;
+}
+
+void ScoresApi::Cache(const TableKey& key, const Answer& answer) {
+  if (cacheFor_.count() <= 0) return;
+  std::lock_guard<std::mutex> hold(cacheLock_);
+  if (tables_.size() >= MaxCachedTables) tables_.clear();
+  tables_[key] = CachedTable{std::chrono::steady_clock::now() + cacheFor_, answer};
+}
+
+void ScoresApi::ForgetTables(int64_t day, GameMode mode) {
+  if (cacheFor_.count() <= 0) return;
+  std::lock_guard<std::mutex> hold(cacheLock_);
+  for (auto it = tables_.begin(); it != tables_.end();)
+    it = std::get<0>(it->first) == day && std::get<1>(it->first) == mode ? tables_.erase(it) : std::next(it);
 }
 
 Answer ScoresApi::Game(const std::string& idText) {

@@ -1,9 +1,13 @@
 // The server's API, apart from HTTP: each call takes what the request held and gives the
 // status and JSON body of the answer.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "server/rate_limit.h"
 #include "server/score_store.h"
@@ -16,9 +20,16 @@ struct Answer {
   std::string body;  // JSON
 };
 
+// A day's table read from the database is answered again for a moment, unless a game kept
+// through this server has come into it meanwhile; a game kept through another server shows
+// after at most that moment.
+constexpr int DefaultTableCacheMilliseconds = 1000;
+constexpr size_t MaxCachedTables = 256;
+
 class ScoresApi {
  public:
-  ScoresApi(ScoreStore& store, RateLimits limits) : store_(store), limiter_(limits) {}
+  ScoresApi(ScoreStore& store, RateLimits limits, int tableCacheMilliseconds = 0)
+      : store_(store), limiter_(limits), cacheFor_(tableCacheMilliseconds) {}
 
   // POST /api/games: checks and keeps a finished game of the day.
   Answer Submit(std::string_view body, const std::string& address, int64_t nowUnixSeconds);
@@ -30,8 +41,20 @@ class ScoresApi {
   Answer Today(int64_t nowUnixSeconds);
 
  private:
+  using TableKey = std::tuple<int64_t, int, int>;  // day, mode, limit
+  struct CachedTable {
+    std::chrono::steady_clock::time_point until;
+    Answer answer;
+  };
+  bool FindCached(const TableKey& key, Answer& answer);
+  void Cache(const TableKey& key, const Answer& answer);
+  void ForgetTables(int64_t day, GameMode mode);
+
   ScoreStore& store_;
   RateLimiter limiter_;
+  std::chrono::milliseconds cacheFor_;
+  std::mutex cacheLock_;
+  std::map<TableKey, CachedTable> tables_;
 };
 
 // An answer of that status whose body is {"error": message}.

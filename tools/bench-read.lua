@@ -4,3 +4,12 @@ function request()
   counter = counter + 1
   return wrk.format("GET", "/api/table?mode=" .. (counter % 2) .. "&limit=20")
 end
+
+-- GRIBOUK_PACE_MS: each connection waits that long before each request, so that the load is a
+-- set rate (connections / (pace + latency)) rather than as much as the server takes.
+local pace = tonumber(os.getenv("GRIBOUK_PACE_MS") or "")
+if pace then
+  function delay()
+    return pace
+  end
+end

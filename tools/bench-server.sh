@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The server's benchmarks and fault runs on PostgreSQL, all on 127.0.0.1, each bounded in time:
-#   1. verified submissions for 60 s (wrk, 64 connections);
-#   2. reads of the day's table for 60 s while submissions go on (wrk, 64 + 16 connections);
-#   the server's memory sampled each second over both;
-#   3. the server SIGKILLed during submissions and started again: every acknowledged game is in
+#   1. verified submissions for 60 s, as many as the server takes (wrk, 64 connections);
+#   2. submissions for 60 s at a set pace of about 2,000 a second or more (48 connections, each
+#      waiting 15 ms before each request);
+#   3. reads of the day's table for 60 s at about 20,000 a second (128 connections, 5 ms), while
+#      the paced submissions go on;
+#   the server's memory sampled each second over the three;
+#   4. the server SIGKILLed during submissions and started again: every acknowledged game is in
 #      the database, none twice;
-#   4. PostgreSQL stopped for 10 s during submissions: 503 meanwhile, never 500, and served again
+#   5. PostgreSQL stopped for 10 s during submissions: 503 meanwhile, never 500, and served again
 #      without a restart.
-# Prints a report; results go to BENCHMARKS.md by hand. SECONDS_EACH shortens runs 1 and 2.
+# Prints a report; results go to BENCHMARKS.md by hand. SECONDS_EACH shortens runs 1 to 3.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_server() {
-  "$bin/gribouk-server" --database "$database" --port "$port" --threads 64 --db-connections 64 \
+  "$bin/gribouk-server" --database "$database" --port "$port" --threads 192 --db-connections 64 \
     --games-a-minute 100000000 --moves-a-minute 2000000000 >>"$work/server.out" 2>>"$work/server.err" &
   pid=$!
   for _ in $(seq 100); do curl -sf "${url}api/today" >/dev/null 2>&1 && return 0; sleep 0.05; done
@@ -61,7 +64,7 @@ start_server
 sampler=$!
 
 echo
-echo "== 0. One game of 100,000 moves (the most a record may hold), replayed and kept =="
+echo "== 0. One game of 99,999 moves (about the most a record may hold), replayed and kept, twice =="
 python3 - "$work/bodies.txt" "$url" <<'PY'
 import base64, json, sys, time, urllib.request
 body = json.loads(open(sys.argv[1]).readline())  # a Normal game: an undo gives back its board whole
@@ -84,23 +87,28 @@ requests=$(awk '/requests in/ {print $1}' "$work/submit.txt")
 echo "server processor time: $(( $(cpu_ms) - cpu )) ms for $requests submissions"
 
 echo
-echo "== 2. Reads of the day's table for $seconds s, while submissions go on =="
-GRIBOUK_BODIES=$work/bodies.txt wrk -t2 -c16 -d"${seconds}s" --latency -s tools/bench-submit.lua "$url" >"$work/submit-during-reads.txt" &
+echo "== 2. Submissions for $seconds s at about 2,000 a second =="
+GRIBOUK_PACE_MS=15 GRIBOUK_BODIES=$work/bodies.txt wrk -t4 -c48 -d"${seconds}s" --latency -s tools/bench-submit.lua "$url" | tee "$work/submit-paced.txt"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+echo "== 3. Reads of the day's table for $seconds s at about 20,000 a second, while paced submissions go on =="
+GRIBOUK_PACE_MS=15 GRIBOUK_BODIES=$work/bodies.txt wrk -t4 -c48 -d"${seconds}s" --latency -s tools/bench-submit.lua "$url" >"$work/submit-during-reads.txt" &
 submitter=$!
 cpu=$(cpu_ms)
-wrk -t4 -c64 -d"${seconds}s" --latency -s tools/bench-read.lua "$url" | tee "$work/read.txt"
+GRIBOUK_PACE_MS=5 wrk -t6 -c128 -d"${seconds}s" --latency -s tools/bench-read.lua "$url" | tee "$work/read.txt"
 wait "$submitter"
 echo "-- the submissions meanwhile:"
 cat "$work/submit-during-reads.txt"
 echo "server processor time: $(( $(cpu_ms) - cpu )) ms for both"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$sampler"; sampler=0
-echo "Server memory (VmRSS, KiB), sampled each second over runs 1 and 2:"
+echo "Server memory (VmRSS, KiB), sampled each second over runs 1 to 3:"
 awk 'NR==1{min=$1;max=$1} {if($1<min)min=$1; if($1>max)max=$1; v[NR]=$1} END {printf "  first %d, after 10 s %d, last %d, least %d, most %d (%d samples)\n", v[1], v[10], v[NR], min, max, NR}' "$work/memory.txt"
 echo "Games kept: $(psql_value 'SELECT count(*) FROM games')"
 
 echo
-echo "== 3. The server SIGKILLed during submissions and started again =="
+echo "== 4. The server SIGKILLed during submissions and started again =="
 before=$(psql_value "SELECT count(*) FROM games")
 python3 tools/bench-server-client.py --url "$url" --bodies "$work/bodies.txt" --seconds 12 --threads 16 \
   --out "$work/kill.json" &
@@ -135,7 +143,7 @@ PY
 echo "half-written games: $(psql_value "SELECT count(*) FROM games WHERE action_count <> length(actions) OR length(fingerprint) <> 32")"
 
 echo
-echo "== 4. PostgreSQL stopped for 10 s during submissions =="
+echo "== 5. PostgreSQL stopped for 10 s during submissions =="
 python3 tools/bench-server-client.py --url "$url" --bodies "$work/bodies.txt" --seconds 22 --threads 16 \
   --out "$work/outage.json" &
 client=$!
@@ -167,7 +175,7 @@ print(f"500 answers: {sum(1 for _, s in answers if s == 500)}; no answer at all:
 if first_ok is not None:
     print(f"first 200 after PostgreSQL was back: {1000 * (first_ok - back_at):.0f} ms later, without a restart")
 PY
-echo "server restarts during run 4: none (pid $pid still running: $(kill -0 "$pid" && echo yes))"
+echo "server restarts during run 5: none (pid $pid still running: $(kill -0 "$pid" && echo yes))"
 echo "the server's stderr over the runs:"
 sort "$work/server.err" | uniq -c | sort -rn | head -n 8
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

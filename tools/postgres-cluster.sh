@@ -45,9 +45,10 @@ chmod 700 "$dir/data"
 
 password=$(head -c 18 /dev/urandom | base64 | tr '+/' 'xy')
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# initdb reads the password from a file that only its user can read.
 passwordFile=$(mktemp)
 printf '%s\n' "$password" >"$passwordFile"
-chmod 644 "$passwordFile"
+[ "$(id -u)" -eq 0 ] && chown nobody "$passwordFile"
 as_owner "$bin/initdb" -D "$dir/data" -U gribouk --pwfile="$passwordFile" --auth=scram-sha-256 \
   -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
 status=$?

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "rules/deal_of_the_day.h"
 #include "rules/game_record.h"
@@ -50,6 +52,10 @@ class Api : public testing::TestWithParam<const char*> {
   }
   void SetUp() override {
     if (Database().empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
+  }
+  // The servers have stopped by now; an SQLite database goes with its folder.
+  void TearDown() override {
+    if (std::string(GetParam()) == "sqlite") std::filesystem::remove_all(std::filesystem::path(database_).parent_path());
   }
   // A server on the test's database; generous limits unless the test gives its own.
   std::unique_ptr<ServerProcess> Start(std::vector<std::string> options = {"--games-a-minute", "100000"}) {
@@ -254,9 +260,12 @@ TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
   ASSERT_TRUE(first.running() && second.running());
   const std::string body = Body(FinishedGame(Normal, 21), "Un");
   EXPECT_EQ(200, Post(first, body)->status);
+  EXPECT_EQ(1u, Table(first, Normal)["entries"].size());
   EXPECT_EQ(200, Post(second, Body(FinishedGame(Normal, 22), "Deux"))->status);
   // The same game through the other server is the same game.
   EXPECT_EQ(Post(first, body)->body, Post(second, body)->body);
+  // The first server may answer its table read again for up to a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(Table(first, Normal), Table(second, Normal));
-  EXPECT_EQ(2u, Table(second, Normal)["entries"].size());
+  EXPECT_EQ(2u, Table(first, Normal)["entries"].size());
 }
