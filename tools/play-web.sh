@@ -3,7 +3,8 @@
 # day's table on 127.0.0.1, its games kept in build/scores.sqlite.
 # With a display it prints the address to open and serves until stopped (Ctrl+C);
 # with none it sends one finished game of the day (played through the rules by
-# gribouk-autoplay), saves screenshots of the page and of the day's table, says where, and stops.
+# gribouk-autoplay), saves screenshots of the page's day's table showing it and of
+# "Voir la partie" replaying it, says where, and stops.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,9 +39,9 @@ url=$(sed -nE 's|.*listening on (http://[^ ]*).*|\1|p' "$work/out")
 echo "gribouk-server serves the page and the table at $url"
 "$server/gribouk-autoplay" --mode 0 --seed "$(date +%s)" --name "Démo $(date -u +%H:%M:%S)" >"$work/game.json"
 page=$root/build/gribouk-web-screenshot.png
-table=$root/build/gribouk-table-screenshot.png
-if node tools/server-demo.mjs "$url" "$work/game.json" "$page" "$table"; then
-  echo "The page ran in headless Chromium; screenshots: $page and $table (the day's table)"
+viewer=$root/build/gribouk-viewer-screenshot.png
+if node tools/server-demo.mjs "$url" "$work/game.json" "$page" "$viewer"; then
+  echo "The page ran in headless Chromium; screenshots: $page (the day's table) and $viewer (Voir la partie)"
 else
   echo "play-web: the demonstration failed" >&2
   exit 1

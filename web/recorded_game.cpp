@@ -9,6 +9,7 @@
 #include "rules/game_state.h"
 #include "rules/settings.h"
 #include "web/page_calls.h"
+#include "web/shared_table.h"
 #include "web/web_shell.h"
 
 static GameRecord record;
@@ -62,6 +63,7 @@ void NoteNewGame() {
 // Deal number deal in Décalage Fou (crazy 1) or Normal, as "Nouveau Jeu" starts a game: the
 // Options' mode for the next game stays as it is.
 extern "C" EMSCRIPTEN_KEEPALIVE void PlayNumberedDeal(uint32_t deal, int crazy) {
+  if (Viewing()) return;
   StartDeal(deal, crazy ? CrazyShift : Normal);
   SetTileDir();
   RequestRepaint();

@@ -9,6 +9,7 @@
 #include "web/dialogs.h"
 #include "web/page_calls.h"
 #include "web/recorded_game.h"
+#include "web/shared_table.h"
 #include "web/web_shell.h"
 
 void RequestRepaint() { PageRequestFrame(); }
@@ -20,6 +21,7 @@ void RequestRepaintWithErase() {
 
 // x, y: the canvas pixel, which is the Windows client point.
 extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
+  if (Viewing()) return;
   const int32_t scoreBefore = game.score;
   ClickBoardAt(x, y);
   NoteBoardClick(scoreBefore);
@@ -28,6 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
+  if (Viewing()) return;
   switch (id) {
     case CmdQuit:
       PlaceWaitingEntries();

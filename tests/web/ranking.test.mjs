@@ -1,0 +1,242 @@
+// The day's shared table in the page, against a real gribouk-server on a SQLite file of the
+// test's own: a finished game of the day sent and shown in the table; one sent while the
+// server is stopped and delivered once it is back; "Voir la partie" playing the stored moves
+// to the stored score while the player's game waits untouched; and the page served without
+// its server.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+import { dealHash, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard } from "./support.mjs";
+
+const serverDir = process.env.GRIBOUK_SERVER_DIR;
+const RecordKey = "gribouk:partie";
+const WaitingKey = "gribouk:envois";
+
+let browser, folder;
+before(async () => {
+  browser = await launchBrowser();
+  folder = mkdtempSync(join(tmpdir(), "gribouk-table-"));
+});
+after(async () => {
+  await browser.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+// gribouk-server serving the site and the table from database, on port (0: a free one).
+async function startTableServer(database, port = 0) {
+  const server = spawn(join(serverDir, "gribouk-server"), ["--database", database, "--site", siteDir, "--port", String(port)],
+    { stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  const url = await new Promise((found, failed) => {
+    const timer = setTimeout(() => failed(new Error("gribouk-server did not start: " + output)), 10000);
+    const listen = (chunk) => {
+      output += chunk;
+      const match = /listening on (http:\/\/[^ ]+)/.exec(output);
+      if (match) { clearTimeout(timer); found(match[1]); }
+    };
+    server.stdout.on("data", listen);
+    server.stderr.on("data", listen);
+    server.on("exit", () => failed(new Error("gribouk-server ended: " + output)));
+  });
+  return {
+    url,
+    port: Number(new URL(url).port),
+    stop: () => new Promise((done) => { server.on("exit", done); server.kill("SIGTERM"); }),
+  };
+}
+
+// Today's deal of the day in that mode played to its end by gribouk-autoplay: the body it sends.
+function finishedGameOfTheDay(mode, seed) {
+  const body = JSON.parse(execFileSync(join(serverDir, "gribouk-autoplay"), ["--mode", String(mode), "--seed", String(seed)], { encoding: "utf8" }));
+  return { ...body, actions: [...Buffer.from(body.moves, "base64")] };
+}
+
+// Each action as a player plays it: the cell clicked to light its block, then again to destroy it.
+async function playActions(page, actions) {
+  const box = await page.locator("#board").boundingBox();
+  for (const action of actions) {
+    if (action === 255) { await page.click("#cmd-40005"); continue; }
+    const x = box.x + ((5 + 20 * (action % 12) + 10) * box.width) / 355;
+    const y = box.y + ((55 + 20 * Math.floor(action / 12) + 10) * box.height) / 334;
+    await page.mouse.click(x, y);
+    await page.mouse.click(x, y);
+  }
+  await nextFrames(page);
+}
+
+async function openPage(url, hash = "") {
+  const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  context.setDefaultTimeout(20000);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(url + hash);
+  await waitForBoard(page);
+  return { context, page, errors };
+}
+
+// The high-score entry's dialog, which a first finished game opens, answered with that name.
+async function answerNameDialog(page, name) {
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
+  await page.fill("#name-1007", name);
+  await page.click("#name-1");
+}
+
+const stored = (page, key) => page.evaluate((name) => localStorage.getItem(name), key);
+const rankingStatus = (page) => page.locator("#ranking-status");
+// Waits for the element of that selector to hold that text.
+const waitForText = (page, selector, text) => page.locator(selector, { hasText: text }).waitFor();
+
+test("a finished game of the day is sent and seen in the table; Voir la partie plays it while the player's game waits", async () => {
+  const server = await startTableServer(join(folder, "viewer.sqlite"));
+  try {
+    const game = finishedGameOfTheDay(1, 11);
+    const hash = dealHash(game.deal, 1);
+    const name = " <b>Zoé</b> & co ";
+
+    // The first player leaves the name empty: sending asks for one.
+    const first = await openPage(server.url, hash);
+    const dealtBoard = await readBoard(first.page);
+    assert.ok(await first.page.locator("#send-game").isDisabled(), "nothing to send before the game ends");
+    await playActions(first.page, game.actions);
+    const finalBoard = await readBoard(first.page);
+    await answerNameDialog(first.page, "");
+    await first.page.click("#send-game");
+    await first.page.fill("#send-name", "   ");
+    await first.page.click("#send-name-ok");
+    await waitForText(first.page, "#send-name-problem", "de 1 à 32 caractères");
+    await first.page.fill("#send-name", name);
+    await first.page.keyboard.press("Enter");
+    await waitForText(first.page, "#ranking-status", "Partie envoyée au classement : 1er du jour en Décalage Fou");
+
+    const table = await (await fetch(new URL("api/table?mode=1", server.url))).json();
+    assert.equal(table.entries.length, 1);
+    const entry = table.entries[0];
+    assert.equal(entry.name, name.trim());
+    assert.match(await rankingStatus(first.page).textContent(), new RegExp(" " + entry.score + " points"));
+    // The name is the entry's text, and nothing of it is markup.
+    const shown = first.page.locator("#ranking-1 li").first();
+    assert.equal(await shown.locator(".name").textContent(), name.trim());
+    assert.equal(await first.page.locator("#ranking b").count(), 0);
+    assert.equal(await shown.locator(".score").textContent(), String(entry.score));
+    await first.context.close();
+
+    // A second player, three actions short of the end of the same deal, views the first one's game.
+    const second = await openPage(server.url, hash);
+    const left = 3;
+    await playActions(second.page, game.actions.slice(0, -left));
+    const waitingBoard = await readBoard(second.page);
+    const waitingRecord = await stored(second.page, RecordKey);
+    const waitingLabel = await second.page.locator("#deal-number").textContent();
+    await second.page.locator("#ranking-1 li button.view").first().click();
+    const progress = second.page.locator("#viewer-progress");
+    await waitForText(second.page, "#viewer-progress", "Coup 0 sur " + game.actions.length + " ");
+    await nextFrames(second.page);
+    assert.deepEqual(await readBoard(second.page), dealtBoard, "the viewed game starts from its deal");
+
+    // Step by step, then at a steady pace, then by steps again to its end.
+    await second.page.click("#viewer-step");
+    await waitForText(second.page, "#viewer-progress", "Coup 1 sur");
+    await second.page.click("#viewer-play");
+    // The pace may take it past the third move before it is looked at.
+    await second.page.waitForFunction(() => Number(/Coup (\d+)/.exec(document.getElementById("viewer-progress").textContent)[1]) >= 3);
+    await second.page.click("#viewer-play");
+    assert.equal(await second.page.locator("#viewer-play").textContent(), "Lecture");
+    // The board takes no click meanwhile.
+    await second.page.mouse.click(200, 200);
+    while (!(await second.page.locator("#viewer-step").isDisabled())) await second.page.click("#viewer-step");
+    assert.match(await progress.textContent(), new RegExp("Coup " + game.actions.length + " sur " + game.actions.length +
+      " · Score : " + entry.score + " · fin de la partie\\.$"));
+    const stored1 = await (await fetch(new URL("api/games/" + entry.id, server.url))).json();
+    assert.equal(stored1.score, entry.score);
+    await nextFrames(second.page);
+    assert.deepEqual(await readBoard(second.page), finalBoard, "the viewed game ends as it was played");
+    assert.equal(await stored(second.page, RecordKey), waitingRecord, "the player's record is untouched while viewing");
+    assert.ok(await second.page.locator("#send-game").isDisabled(), "the viewed game is not the player's to send");
+
+    await second.page.keyboard.press("Escape");
+    await nextFrames(second.page);
+    assert.equal(await second.page.locator("#dlg-viewer").isVisible(), false);
+    assert.deepEqual(await readBoard(second.page), waitingBoard, "the player's game is back as it was");
+    assert.equal(await second.page.locator("#deal-number").textContent(), waitingLabel);
+    // Its generator too: the last actions finish it as the first player's did.
+    await playActions(second.page, game.actions.slice(-left));
+    assert.deepEqual(await readBoard(second.page), finalBoard);
+    await answerNameDialog(second.page, "Second");
+    await second.page.locator("#send-game:not([disabled])").waitFor();
+    assert.deepEqual(second.errors, []);
+    assert.deepEqual(first.errors, []);
+    await second.context.close();
+  } finally {
+    await server.stop();
+  }
+});
+
+test("a game sent while the server is stopped waits in the browser and goes out once it is back", async () => {
+  const database = join(folder, "outage.sqlite");
+  let server = await startTableServer(database);
+  const { port } = server;
+  const game = finishedGameOfTheDay(0, 23);
+  const { context, page, errors } = await openPage(server.url, dealHash(game.deal, 0));
+  try {
+    await page.locator("#ranking-0 li.empty").waitFor();
+    await playActions(page, game.actions);
+    // The name given in the high-score entry's dialog is the one sent, without asking again.
+    await answerNameDialog(page, "Zoé");
+    await server.stop();
+    await page.click("#send-game");
+    await waitForText(page, "#ranking-status", "la partie est en attente dans ce navigateur");
+    assert.equal(await page.locator("#dlg-send-name").isVisible(), false);
+    const waiting = JSON.parse(await stored(page, WaitingKey));
+    assert.deepEqual(waiting, [{ deal: game.deal, mode: 0, moves: game.moves, name: "Zoé" }]);
+
+    // Back on the same address: the browser's next chance sends it.
+    server = await startTableServer(database, port);
+    await page.evaluate(() => window.dispatchEvent(new Event("online")));
+    await waitForText(page, "#ranking-status", "Partie en attente envoyée au classement : 1er du jour en Normal");
+    await waitForText(page, "#ranking-0 li .name", "Zoé");
+    assert.equal(await stored(page, WaitingKey), null);
+    const table = await (await fetch(new URL("api/table?mode=0", server.url))).json();
+    assert.deepEqual(table.entries.map((entry) => entry.name), ["Zoé"]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
+test("a waiting game the server refuses, such as yesterday's after noon, is dropped with the server's reason", async () => {
+  const server = await startTableServer(join(folder, "refused.sqlite"));
+  const { context, page, errors } = await openPage(server.url);
+  try {
+    const notOfTheDay = { deal: 1, mode: 0, moves: "AA==", name: "Zoé" };
+    await page.evaluate(([key, game]) => localStorage.setItem(key, JSON.stringify([game])), [WaitingKey, notOfTheDay]);
+    await page.reload();
+    await waitForBoard(page);
+    await waitForText(page, "#ranking-status", "Le classement a refusé la partie de Zoé en Normal : deal: not a deal of the day");
+    assert.equal(await stored(page, WaitingKey), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
+test("served without its server, the table says it is out of reach and the game plays as before", async () => {
+  const { context, page, errors } = await openPage(siteUrl);
+  await waitForText(page, "#ranking-status", "Le classement du jour n'est pas joignable");
+  assert.equal(await page.locator("#ranking li").count(), 0);
+  assert.ok(await page.locator("#send-game").isDisabled());
+  // A waiting game that is not one (edited by hand) is dropped when read, not sent.
+  await page.evaluate((key) => localStorage.setItem(key, '[{"deal":1,"mode":0,"moves":"<b>","name":"x"}, 5]'), WaitingKey);
+  await page.reload();
+  await waitForBoard(page);
+  await waitForText(page, "#ranking-status", "n'est pas joignable (page hors ligne ou servie sans son serveur).");
+  assert.doesNotMatch(await rankingStatus(page).textContent(), /en attente/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
