@@ -79,6 +79,7 @@ class Game:
     xwindow: str
     client: tuple  # left, top, width, height on screen
     home: str  # its current directory, where it keeps its files
+    process_id: int  # as Windows numbers it, which its temporary file names hold
 
 
 @dataclasses.dataclass
@@ -353,7 +354,7 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
     if code != 0:
         raise Failure("the probe does not find the main window")
     numbers = [int(v) for v in out.split()]
-    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home)
+    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home, numbers[9])
     if game.client[2:] != (352, 334):
         raise Failure("client area %r, not the 352 by 334 of a 360 by 380 window" % (game.client[2:],))
     return game
@@ -739,20 +740,42 @@ SAVED_SCORES = b"Ann 50 Bob 40 Cid 30 Dan 20 Eve 10 Fay 5 Gus 4 Hal 3 Ivy 2 Joe 
 EMPTY_SCORES = b"<...VIDE...> 0 " * 10
 
 
+def plant_link(run, folder, name, target=None):
+    """A symbolic link `name` in the game folder, to `target` there or to a file of its own
+    outside; returns the path of the file it leads to."""
+    if target is None:
+        target = os.path.join(run.work, "victim-" + name)
+        with open(target, "wb") as stream:
+            stream.write(b"precious")
+    os.symlink(target, os.path.join(folder, name))
+    return target
+
+
 def test_saves_destroy_nothing(run):
     folder = game_folder(run)
     with open(os.path.join(folder, "SCORES.sco"), "wb") as stream:
         stream.write(SAVED_SCORES)
-    # Links planted where saves once put their temporary files, to files elsewhere.
-    victims = {}
-    for name in ("Reglages.cfg", "SCORES.sco"):
-        victim = os.path.join(run.work, "victim-" + name)
-        with open(victim, "wb") as stream:
-            stream.write(b"precious")
-        os.symlink(victim, os.path.join(folder, name + ".tmp"))
-        victims[name] = victim
+    with open(os.path.join(folder, "notes.txt"), "wb") as stream:
+        stream.write(b"precious")
     game = start_game(run, folder)
     wait_for_board(run, game, "formes")
+    code, out = probe(run, "-", "pid")
+    if code != 0:
+        raise Failure("the probe does not tell its process id")
+    ended = int(out)
+    # Links planted where saves once put their temporary files, at the names this very
+    # game takes first, and at the names of a save that never ended in a copy that has.
+    # Under Wine deleting a link deletes the file it leads to: the game removes no link.
+    links = {}
+    for name in ("Reglages.cfg", "SCORES.sco"):
+        for link in (name + ".tmp", "%s.%d-0.tmp" % (name, game.process_id), "%s.%d-0.tmp" % (name, ended)):
+            links[link] = plant_link(run, folder, link)
+    # One to a file of the game folder itself, under another name.
+    link = "Reglages.cfg.%d-1.tmp" % ended
+    links[link] = plant_link(run, folder, link, os.path.join(folder, "notes.txt"))
+    # A leftover that is no link is still removed.
+    with open(os.path.join(folder, "SCORES.sco.%d-1.tmp" % ended), "wb") as stream:
+        stream.write(SAVED_SCORES)
 
     # Esc then Enter on the high scores, a reflex when closing a box, keeps every score:
     # "Non" (7) is the default button.
@@ -770,9 +793,12 @@ def test_saves_destroy_nothing(run):
     # Both files saved through the links' places: the linked files stay as they were.
     confirm_options(run, game)
     reset_scores(run, game)
-    for name, victim in victims.items():
-        if not os.path.isfile(victim) or read_file(run.work, os.path.basename(victim)) != b"precious":
-            raise Failure("saving %s wrote the file a planted link leads to" % name)
+    for link, victim in links.items():
+        if not os.path.isfile(victim) or read_file(os.path.dirname(victim), os.path.basename(victim)) != b"precious":
+            raise Failure("a save wrote or removed %s, which the link %s leads to" % (victim, link))
+        if not os.path.islink(os.path.join(folder, link)):
+            raise Failure("the link %s was removed" % link)
+    for name in ("Reglages.cfg", "SCORES.sco"):
         if os.path.islink(os.path.join(folder, name)):
             raise Failure("%s became a link" % name)
     if read_file(folder, "Reglages.cfg") != b"0 0 0 " or read_file(folder, "SCORES.sco") != EMPTY_SCORES:
