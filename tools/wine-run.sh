@@ -88,7 +88,7 @@ cleanup() {
   [ -z "$fresh" ] || rm -rf "$fresh"
 }
 trap cleanup EXIT
-start_virtual_display
+start_virtual_display || exit 1
 
 if [ "${1:-}" = "--command" ]; then
   shift
