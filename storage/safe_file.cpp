@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -131,7 +133,8 @@ static bool IsPlainFileOf(HANDLE folder, HANDLE file, const char* name) {
   size_t length = wcslen(expected);
   if (expected[length - 1] != L'\\') expected[length++] = L'\\';
   if (MultiByteToWideChar(CP_ACP, 0, name, -1, expected + length, static_cast<int>(size - length)) == 0) return false;
-  return CompareStringOrdinal(expected, -1, actual, -1, TRUE) == CSTR_EQUAL;
+  // Exactly, case included: under Wine a name that differs only in case is another file.
+  return wcscmp(expected, actual) == 0;
 }
 
 // Deletes the leftover at path, whose name starts after its folder's folderLength

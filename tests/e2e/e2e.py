@@ -741,12 +741,11 @@ EMPTY_SCORES = b"<...VIDE...> 0 " * 10
 
 
 def plant_link(run, folder, name, target=None):
-    """A symbolic link `name` in the game folder, to `target` there or to a file of its own
-    outside; returns the path of the file it leads to."""
-    if target is None:
-        target = os.path.join(run.work, "victim-" + name)
-        with open(target, "wb") as stream:
-            stream.write(b"precious")
+    """A symbolic link `name` in the game folder to a file `target` there, or to a file of
+    its own outside; returns the path of that file."""
+    target = os.path.join(folder, target) if target else os.path.join(run.work, "victim-" + name)
+    with open(target, "wb") as stream:
+        stream.write(b"precious")
     os.symlink(target, os.path.join(folder, name))
     return target
 
@@ -755,8 +754,6 @@ def test_saves_destroy_nothing(run):
     folder = game_folder(run)
     with open(os.path.join(folder, "SCORES.sco"), "wb") as stream:
         stream.write(SAVED_SCORES)
-    with open(os.path.join(folder, "notes.txt"), "wb") as stream:
-        stream.write(b"precious")
     game = start_game(run, folder)
     wait_for_board(run, game, "formes")
     code, out = probe(run, "-", "pid")
@@ -770,11 +767,13 @@ def test_saves_destroy_nothing(run):
     for name in ("Reglages.cfg", "SCORES.sco"):
         for link in (name + ".tmp", "%s.%d-0.tmp" % (name, game.process_id), "%s.%d-0.tmp" % (name, ended)):
             links[link] = plant_link(run, folder, link)
-    # One to a file of the game folder itself, under another name.
-    link = "Reglages.cfg.%d-1.tmp" % ended
-    links[link] = plant_link(run, folder, link, os.path.join(folder, "notes.txt"))
+    # Two to files of the game folder itself, under another name and under the same name in
+    # other case.
+    for link, target in (("Reglages.cfg.%d-1.tmp" % ended, "notes.txt"),
+                         ("SCORES.sco.%d-1.tmp" % ended, "scores.sco.%d-1.tmp" % ended)):
+        links[link] = plant_link(run, folder, link, target)
     # A leftover that is no link is still removed.
-    with open(os.path.join(folder, "SCORES.sco.%d-1.tmp" % ended), "wb") as stream:
+    with open(os.path.join(folder, "SCORES.sco.%d-2.tmp" % ended), "wb") as stream:
         stream.write(SAVED_SCORES)
 
     # Esc then Enter on the high scores, a reflex when closing a box, keeps every score:
@@ -816,7 +815,8 @@ def test_saves_destroy_nothing(run):
         mode = os.stat(os.path.join(folder, name)).st_mode & 0o777
         if read_file(folder, name) != content or mode != 0o444:
             raise Failure("the read-only %s was replaced or made writable (mode %o)" % (name, mode))
-    leftovers = [name for name in os.listdir(folder) if name.endswith(".tmp") and not os.path.islink(os.path.join(folder, name))]
+    leftovers = [name for name in os.listdir(folder) if name.endswith(".tmp") and not os.path.islink(os.path.join(folder, name))
+                 and os.path.join(folder, name) not in links.values()]
     if leftovers:
         raise Failure("temporary files left: %r" % leftovers)
 
