@@ -32,10 +32,11 @@ run_preset() {
   [ "$prepared" -eq 0 ] || wait "$prepared" || status=1
   [ "$status" -eq 0 ] || return 1
   local again=()
-  # About one full run in five, one of the Wine tests fails at its very start, in a
-  # different test each time: the display driver does not load (Wine says "no driver could
-  # be loaded") or the test program ends at once with no output. A failed Wine test runs
-  # once more; a real fault fails twice, and the first failure stays in the log.
+  # About one full run in ten, a Wine program ends at once with no output of its own, in a
+  # different test each time (a test program, or the probe of the end-to-end tests), for a
+  # reason not yet found. A failed Wine test runs once more; a real fault fails twice, and
+  # the first failure stays in the log. (Wine's display driver no longer fails to load: that
+  # was Xvfb refusing clients while it reset, see tools/virtual-display.sh.)
   [ "$preset" = windows ] && again=(--repeat until-pass:2)
   ctest --preset "$preset" "${again[@]}" >"$logs/$preset.ctest" 2>&1
 }

@@ -90,16 +90,19 @@ cleanup() {
 trap cleanup EXIT
 start_virtual_display || exit 1
 
+started=$(date +%s%N)
 if [ "${1:-}" = "--command" ]; then
   shift
   "$@"
 else
-  wine "$@"
+  # Wine's own errors, so that a program it fails to run says why.
+  WINEDEBUG=-all,err+all wine "$@"
 fi
 status=$?
+elapsed=$((($(date +%s%N) - started) / 1000000))
 # Wine prints nothing of a crash: its code at least (the low byte of the exception code).
 if [ "$status" -ne 0 ]; then
-  echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix on $DISPLAY" >&2
+  echo "wine-run.sh: $(basename "$1") ended with status $status after $elapsed ms in $prefix on $DISPLAY" >&2
   if [ -s "$virtual_display_log" ]; then
     # Less the two lines for each display number it found taken.
     echo "wine-run.sh: Xvfb said:" >&2

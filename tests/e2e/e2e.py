@@ -352,7 +352,7 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
         raise Failure("%s: %s" % (failure, why_no_window(run, process))) from None
     code, out = probe(run, token, "find", "30000", MAIN_CLASS, "Gribouk")
     if code != 0:
-        raise Failure("the probe does not find the main window")
+        raise Failure("the probe does not find the main window (its status %d)" % code)
     numbers = [int(v) for v in out.split()]
     game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home, numbers[9])
     if game.client[2:] != (352, 334):
