@@ -31,14 +31,7 @@ run_preset() {
   status=$?
   [ "$prepared" -eq 0 ] || wait "$prepared" || status=1
   [ "$status" -eq 0 ] || return 1
-  local again=()
-  # About one full run in ten, a Wine program ends at once with no output of its own, in a
-  # different test each time (a test program, or the probe of the end-to-end tests), for a
-  # reason not yet found. A failed Wine test runs once more; a real fault fails twice, and
-  # the first failure stays in the log. (Wine's display driver no longer fails to load: that
-  # was Xvfb refusing clients while it reset, see tools/virtual-display.sh.)
-  [ "$preset" = windows ] && again=(--repeat until-pass:2)
-  ctest --preset "$preset" "${again[@]}" >"$logs/$preset.ctest" 2>&1
+  ctest --preset "$preset" >"$logs/$preset.ctest" 2>&1
 }
 
 declare -A pids
