@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -109,6 +111,55 @@ static bool IsSeparator(char c) {
   return c == '/';
 }
 
+#ifdef _WIN32
+// The path an open handle stands for, links resolved.
+static bool FinalPath(HANDLE handle, wchar_t* path, DWORD size) {
+  DWORD length = GetFinalPathNameByHandleW(handle, path, size, FILE_NAME_NORMALIZED);
+  return length > 0 && length < size;
+}
+
+// Whether the open file is the plain file `name` of the open folder itself. Wine opens a
+// symbolic link as the file it leads to, even with FILE_FLAG_OPEN_REPARSE_POINT, and
+// deleting it deletes that file: only a final path equal to the folder's own with this
+// name shows the name is no link.
+static bool IsPlainFileOf(HANDLE folder, HANDLE file, const char* name) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return false;
+  static wchar_t expected[32768], actual[32768];
+  const DWORD size = sizeof expected / sizeof expected[0];
+  if (!FinalPath(folder, expected, size - 1) || !FinalPath(file, actual, size)) return false;
+  size_t length = wcslen(expected);
+  if (expected[length - 1] != L'\\') expected[length++] = L'\\';
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, expected + length, static_cast<int>(size - length)) == 0) return false;
+  // Exactly, case included: under Wine a name that differs only in case is another file.
+  return wcscmp(expected, actual) == 0;
+}
+
+// Deletes the leftover at path, whose name starts after its folder's folderLength
+// characters, only if it is a plain file of that folder. It is deleted through the handle
+// that was checked, so that the name cannot be changed in between.
+static void RemoveIfPlainFile(const char* path, int folderLength) {
+  char folderPath[FILENAME_MAX];
+  int needed = snprintf(folderPath, sizeof folderPath, "%.*s.", folderLength, path);
+  if (needed < 0 || static_cast<size_t>(needed) >= sizeof folderPath) return;
+  const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE folder =
+      CreateFileA(folderPath, FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return;
+  HANDLE file = CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (IsPlainFileOf(folder, file, path + folderLength))
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
+  }
+  CloseHandle(folder);
+}
+#endif
+
 // A temporary file whose save never ended (the game was killed between writing and
 // moving) is removed by the next save of the same file; one of a save still under way in
 // another copy of the game is left alone.
@@ -130,7 +181,7 @@ static void RemoveLeftovers(const char* fileName) {
         ProcessIsRunning(processId))
       continue;
     needed = snprintf(path, sizeof path, "%.*s%s", folderLength, fileName, found.cFileName);
-    if (needed >= 0 && static_cast<size_t>(needed) < sizeof path) DeleteFileA(path);
+    if (needed >= 0 && static_cast<size_t>(needed) < sizeof path) RemoveIfPlainFile(path, folderLength);
   } while (FindNextFileA(search, &found));
   FindClose(search);
 #else

@@ -62,7 +62,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-start_virtual_display
+start_virtual_display || exit 1
 # A server left by an earlier run keeps serving; -p then only fails to start another.
 wineserver -p 2>/dev/null || true
 wineboot -i >/dev/null 2>&1

@@ -18,7 +18,7 @@ fi
 
 # No display: a virtual one, a screenshot, and the game ended.
 source tools/virtual-display.sh
-start_virtual_display 1024x768x24
+start_virtual_display 1024x768x24 || exit 1
 export GRIBOUK_WINEPREFIX=$root/build/windows/play-wineprefix
 
 packaging/gribouk &

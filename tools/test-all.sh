@@ -32,13 +32,7 @@ run_preset() {
   status=$?
   [ "$prepared" -eq 0 ] || wait "$prepared" || status=1
   [ "$status" -eq 0 ] || return 1
-  local again=()
-  # About one full run in five, one of the Wine tests fails at its very start, in a
-  # different test each time: the display driver does not load (Wine says "no driver could
-  # be loaded") or the test program ends at once with no output. A failed Wine test runs
-  # once more; a real fault fails twice, and the first failure stays in the log.
-  [ "$preset" = windows ] && again=(--repeat until-pass:2)
-  ctest --preset "$preset" "${again[@]}" >"$logs/$preset.ctest" 2>&1
+  ctest --preset "$preset" >"$logs/$preset.ctest" 2>&1
 }
 
 declare -A pids

@@ -11,6 +11,17 @@
 # that no other run holds (TEMPLATE.desktops/N, kept for the next runs), or makes one.
 # Wine stays quiet and asks for no Mono or Gecko.
 set -u
+
+# Wine's loader sits at a fixed address, and Debian's Wine has no preloader to keep the
+# memory it needs free: the kernel, which places the heap anywhere in 1 GB above the loader,
+# now and then puts it on the page that Wine maps at 0x7ffe0000, and the program ends at
+# once ("failed to map the shared user data"). Without address randomization the heap
+# follows the loader. Everything the test starts inherits it.
+no_randomization=$((0x40000))
+if [ $((0x$(cat /proc/self/personality) & no_randomization)) -eq 0 ] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
+
 template=$(realpath -m "$1")
 shift
 
@@ -88,18 +99,21 @@ cleanup() {
   [ -z "$fresh" ] || rm -rf "$fresh"
 }
 trap cleanup EXIT
-start_virtual_display
+start_virtual_display || exit 1
 
+started=$(date +%s%N)
 if [ "${1:-}" = "--command" ]; then
   shift
   "$@"
 else
-  wine "$@"
+  # Wine's own errors, so that a program it fails to run says why.
+  WINEDEBUG=-all,err+all wine "$@"
 fi
 status=$?
+elapsed=$((($(date +%s%N) - started) / 1000000))
 # Wine prints nothing of a crash: its code at least (the low byte of the exception code).
 if [ "$status" -ne 0 ]; then
-  echo "wine-run.sh: $(basename "$1") ended with status $status in $prefix on $DISPLAY" >&2
+  echo "wine-run.sh: $(basename "$1") ended with status $status after $elapsed ms in $prefix on $DISPLAY" >&2
   if [ -s "$virtual_display_log" ]; then
     # Less the two lines for each display number it found taken.
     echo "wine-run.sh: Xvfb said:" >&2

@@ -79,6 +79,7 @@ class Game:
     xwindow: str
     client: tuple  # left, top, width, height on screen
     home: str  # its current directory, where it keeps its files
+    process_id: int  # as Windows numbers it, which its temporary file names hold
 
 
 @dataclasses.dataclass
@@ -351,9 +352,9 @@ def start_game(run, folder=None, exe="Gribouk.exe", home=None):
         raise Failure("%s: %s" % (failure, why_no_window(run, process))) from None
     code, out = probe(run, token, "find", "30000", MAIN_CLASS, "Gribouk")
     if code != 0:
-        raise Failure("the probe does not find the main window")
+        raise Failure("the probe does not find the main window (its status %d)" % code)
     numbers = [int(v) for v in out.split()]
-    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home)
+    game = Game(folder, token, process, xwindow, tuple(numbers[5:9]), home, numbers[9])
     if game.client[2:] != (352, 334):
         raise Failure("client area %r, not the 352 by 334 of a 360 by 380 window" % (game.client[2:],))
     return game
@@ -739,20 +740,41 @@ SAVED_SCORES = b"Ann 50 Bob 40 Cid 30 Dan 20 Eve 10 Fay 5 Gus 4 Hal 3 Ivy 2 Joe 
 EMPTY_SCORES = b"<...VIDE...> 0 " * 10
 
 
+def plant_link(run, folder, name, target=None):
+    """A symbolic link `name` in the game folder to a file `target` there, or to a file of
+    its own outside; returns the path of that file."""
+    target = os.path.join(folder, target) if target else os.path.join(run.work, "victim-" + name)
+    with open(target, "wb") as stream:
+        stream.write(b"precious")
+    os.symlink(target, os.path.join(folder, name))
+    return target
+
+
 def test_saves_destroy_nothing(run):
     folder = game_folder(run)
     with open(os.path.join(folder, "SCORES.sco"), "wb") as stream:
         stream.write(SAVED_SCORES)
-    # Links planted where saves once put their temporary files, to files elsewhere.
-    victims = {}
-    for name in ("Reglages.cfg", "SCORES.sco"):
-        victim = os.path.join(run.work, "victim-" + name)
-        with open(victim, "wb") as stream:
-            stream.write(b"precious")
-        os.symlink(victim, os.path.join(folder, name + ".tmp"))
-        victims[name] = victim
     game = start_game(run, folder)
     wait_for_board(run, game, "formes")
+    code, out = probe(run, "-", "pid")
+    if code != 0:
+        raise Failure("the probe does not tell its process id")
+    ended = int(out)
+    # Links planted where saves once put their temporary files, at the names this very
+    # game takes first, and at the names of a save that never ended in a copy that has.
+    # Under Wine deleting a link deletes the file it leads to: the game removes no link.
+    links = {}
+    for name in ("Reglages.cfg", "SCORES.sco"):
+        for link in (name + ".tmp", "%s.%d-0.tmp" % (name, game.process_id), "%s.%d-0.tmp" % (name, ended)):
+            links[link] = plant_link(run, folder, link)
+    # Two to files of the game folder itself, under another name and under the same name in
+    # other case.
+    for link, target in (("Reglages.cfg.%d-1.tmp" % ended, "notes.txt"),
+                         ("SCORES.sco.%d-1.tmp" % ended, "scores.sco.%d-1.tmp" % ended)):
+        links[link] = plant_link(run, folder, link, target)
+    # A leftover that is no link is still removed.
+    with open(os.path.join(folder, "SCORES.sco.%d-2.tmp" % ended), "wb") as stream:
+        stream.write(SAVED_SCORES)
 
     # Esc then Enter on the high scores, a reflex when closing a box, keeps every score:
     # "Non" (7) is the default button.
@@ -770,9 +792,12 @@ def test_saves_destroy_nothing(run):
     # Both files saved through the links' places: the linked files stay as they were.
     confirm_options(run, game)
     reset_scores(run, game)
-    for name, victim in victims.items():
-        if not os.path.isfile(victim) or read_file(run.work, os.path.basename(victim)) != b"precious":
-            raise Failure("saving %s wrote the file a planted link leads to" % name)
+    for link, victim in links.items():
+        if not os.path.isfile(victim) or read_file(os.path.dirname(victim), os.path.basename(victim)) != b"precious":
+            raise Failure("a save wrote or removed %s, which the link %s leads to" % (victim, link))
+        if not os.path.islink(os.path.join(folder, link)):
+            raise Failure("the link %s was removed" % link)
+    for name in ("Reglages.cfg", "SCORES.sco"):
         if os.path.islink(os.path.join(folder, name)):
             raise Failure("%s became a link" % name)
     if read_file(folder, "Reglages.cfg") != b"0 0 0 " or read_file(folder, "SCORES.sco") != EMPTY_SCORES:
@@ -790,7 +815,8 @@ def test_saves_destroy_nothing(run):
         mode = os.stat(os.path.join(folder, name)).st_mode & 0o777
         if read_file(folder, name) != content or mode != 0o444:
             raise Failure("the read-only %s was replaced or made writable (mode %o)" % (name, mode))
-    leftovers = [name for name in os.listdir(folder) if name.endswith(".tmp") and not os.path.islink(os.path.join(folder, name))]
+    leftovers = [name for name in os.listdir(folder) if name.endswith(".tmp") and not os.path.islink(os.path.join(folder, name))
+                 and os.path.join(folder, name) not in links.values()]
     if leftovers:
         raise Failure("temporary files left: %r" % leftovers)
 

@@ -2,7 +2,8 @@
 // game from outside, as the test script cannot, and draws reference texts.
 //
 //   probe TOKEN find MS CLASS CAPTION     wait for the window; print its handle, its
-//                                         window rectangle and its client rectangle on screen
+//                                         window rectangle and its client rectangle on screen,
+//                                         and its process id
 //   probe TOKEN gone MS CLASS CAPTION     wait until no such window is shown
 //   probe TOKEN texts CLASS CAPTION ID... the text of each control, one line each, in hex
 //   probe TOKEN item CLASS CAPTION ID     the control's rectangle on screen
@@ -11,6 +12,8 @@
 //                                         seconds for it to be shown
 //   probe TOKEN focus CLASS CAPTION       the id of its control that has the keyboard focus
 //   probe TOKEN move CLASS CAPTION X Y    move the window's top-left corner to X, Y on screen
+//   probe - pid                           print the probe's own process id, a process
+//                                         that has ended once the probe has
 //   probe - text X Y HEX...               show the texts in the score panel's font at X, Y
 //                                         on screen, print each one's size, stay until stdin closes
 //
@@ -196,6 +199,10 @@ int main(int argc, char** argv) {
   char** rest = argv + 3;
   int restCount = argc - 3;
 
+  if (std::strcmp(command, "pid") == 0) {
+    std::printf("%lu\n", GetCurrentProcessId());
+    return 0;
+  }
   if (std::strcmp(command, "text") == 0 && restCount >= 3)
     return ShowSampleTexts(std::atoi(rest[0]), std::atoi(rest[1]), rest + 2, restCount - 2);
 
@@ -225,7 +232,9 @@ int main(int argc, char** argv) {
     std::printf("%llu", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
     PrintRect(outer);
     PrintRect(client);
-    std::printf("\n");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    std::printf(" %lu\n", processId);
     return 0;
   }
 

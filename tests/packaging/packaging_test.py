@@ -216,13 +216,14 @@ class LinuxLauncherTest(unittest.TestCase):
                 self.install_linux(env, BUILD)
                 desktop = os.path.join(prefix, "share", "applications", "gribouk.desktop")
                 self.assert_valid_entry(desktop)
-                # In place of the launcher, one that writes down how it was called.
+                # In place of the launcher, one that writes down how it was called: whole
+                # once the file has its name, which a loaded machine may show in between.
                 launcher = os.path.join(prefix, "bin", "gribouk")
                 called = launcher + ".called"
                 with open(launcher, "w") as stub:
-                    stub.write('#!/bin/sh\nprintf "%s|%s" "$0" "$#" >"$0.called"\n')
+                    stub.write('#!/bin/sh\nprintf "%s|%s" "$0" "$#" >"$0.part" && mv "$0.part" "$0.called"\n')
                 self.launch_from_menu(desktop, env, os.path.join(WORK, "names.log"))
-                for _ in range(100):
+                for _ in range(400):
                     if os.path.exists(called):
                         break
                     time.sleep(0.05)
