@@ -247,13 +247,14 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
   Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
   uint64_t nodes = best.nodes;
   BeamRun run(budget, weights, cancel, deadline, budget.nodes);
-  // Each width doubles the last, and the last is cut to what the budget has left.
+  // Each width doubles the last; when the budget has no room for a wider beam, what it has left
+  // goes to one last, narrower beam, which often finds another line.
   int width = 1;
+  bool last = false;
   for (;;) {
     uint64_t nodesBefore = nodes;
     Clock::time_point runStart = Clock::now();
-    if (!run.Run(start, width, best, nodes)) break;
-    if (width >= budget.maxWidth) break;
+    if (!run.Run(start, width, best, nodes) || last || width >= budget.maxWidth) break;
     double spentSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
     uint64_t spentNodes = nodes - nodesBefore;
     double grow = 2;
@@ -264,12 +265,12 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
     if (budget.nodes > 0 && spentNodes > 0)
       grow = std::min(grow, 0.9 * static_cast<double>(budget.nodes - std::min(budget.nodes, nodes)) /
                                 static_cast<double>(spentNodes));
-    int next = std::min(budget.maxWidth, static_cast<int>(width * grow));
-    if (next <= width) {
-      if (grow < 1.2 && width > 1) break;  // no room for a wider beam
-      next = width + 1;
+    if (grow < 1.2) {
+      if (grow < 0.25 || width < 16) break;
+      last = true;
     }
-    width = next;
+    int next = static_cast<int>(width * grow);
+    width = std::min(budget.maxWidth, std::max(last ? 1 : width + 1, next));
   }
   return best;
 }

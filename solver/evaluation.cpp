@@ -1,7 +1,5 @@
 #include "solver/evaluation.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 static int64_t Value(RuleSet rules, int64_t cells) {
   if (rules == RuleSet::Standard) return cells > 2 ? (cells - 2) * (cells - 2) : 0;
@@ -21,11 +19,6 @@ Weights DefaultWeights(RuleSet rules) {
     case RuleSet::Standard:
       weights = {4, 3, 1, 0, 0, 4};
       break;
-  }
-  // Tuning runs set the weights from the environment.
-  if (const char* text = getenv("GRIBOUK_SOLVER_WEIGHTS")) {
-    long s, b, c, l, g = 0, k = 0;
-    if (sscanf(text, "%ld,%ld,%ld,%ld,%ld,%ld", &s, &b, &c, &l, &g, &k) >= 4) weights = {s, b, c, l, g, k};
   }
   return weights;
 }

@@ -33,6 +33,14 @@ Position DealPosition(uint32_t seed, RuleSet rules) {
   return position;
 }
 
+// The first row holding a cell: after a fall, every row above it is empty.
+static int TopRow(const Position& position) {
+  const uint8_t* cells = &position.cell[0][0];
+  int i = 0;
+  while (i < position.side * MaxSide && cells[i] == 0) i++;
+  return i / MaxSide;
+}
+
 // Spreads marks towards higher bits along runs of bits of `within` (an occluded fill).
 static uint16_t SpreadRight(uint32_t marks, uint32_t within) {
   marks |= within & (marks << 1);
@@ -81,12 +89,12 @@ Selection LightBlock(const Position& position, Move click) {
 
 // Cells fall to the bottom of their column, keeping their order.
 static void FallColumns(Position& position) {
-  const int side = position.side;
+  const int side = position.side, top = TopRow(position);
   for (int c = 0; c < side; c++) {
     int to = side - 1;
-    for (int r = side - 1; r >= 0; r--)
+    for (int r = side - 1; r >= top; r--)
       if (position.cell[r][c] != 0) position.cell[to--][c] = position.cell[r][c];
-    for (; to >= 0; to--) position.cell[to][c] = 0;
+    for (; to >= top; to--) position.cell[to][c] = 0;
   }
 }
 
@@ -131,10 +139,8 @@ static int32_t BlockValue(RuleSet rules, int count) {
 }
 
 void DestroySelection(Position& position, const Selection& selection) {
-  const int side = position.side;
-  for (int r = 0; r < side; r++)
-    for (int c = 0; c < side; c++)
-      if (selection.rows[r] & (1u << c)) position.cell[r][c] = 0;
+  for (int r = 0; r < position.side; r++)
+    for (uint32_t bits = selection.rows[r]; bits != 0; bits &= bits - 1) position.cell[r][__builtin_ctz(bits)] = 0;
   position.score += BlockValue(position.rules, selection.count);
   switch (position.rules) {
     case RuleSet::Normal:
@@ -163,61 +169,62 @@ bool PlayMove(Position& position, Move click) {
 
 // Blocks by union-find over the cells, each block's root its first cell row by row.
 void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side;
+  const int side = position.side, top = TopRow(position);
   int16_t root[MaxCells];
-  uint8_t size[MaxCells];
   auto find = [&root](int i) {
     while (root[i] != i) i = root[i] = root[root[i]];
     return i;
   };
-  for (int r = 0; r < side; r++)
+  for (int r = top; r < side; r++) {
+    const uint8_t* row = position.cell[r];
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
-      const uint8_t colour = position.cell[r][c];
-      root[i] = static_cast<int16_t>(i);
-      size[i] = 0;
-      if (colour == 0) continue;
-      if (r > 0 && position.cell[r - 1][c] == colour) root[i] = static_cast<int16_t>(find(i - MaxSide));
-      if (c > 0 && position.cell[r][c - 1] == colour) {
+      const uint8_t colour = row[c];
+      // A cell joins the cell above by pointing at it, and the one to its left by a union.
+      root[i] = static_cast<int16_t>(r > top && colour != 0 && row[c - MaxSide] == colour ? i - MaxSide : i);
+      if (c > 0 && colour != 0 && row[c - 1] == colour) {
         int a = find(i - 1), b = find(i);
         if (a < b) root[b] = static_cast<int16_t>(a);
         else if (b < a) root[a] = static_cast<int16_t>(b);
       }
     }
-  memset(blocks.colourCount, 0, sizeof blocks.colourCount);
-  for (int r = 0; r < side; r++)
+  }
+  uint8_t size[MaxCells];
+  int colourCount[8] = {};
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) size[r * MaxSide + c] = 0;
+  for (int r = top; r < side; r++)
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
-      if (position.cell[r][c] == 0) continue;
-      blocks.colourCount[position.cell[r][c] & 7]++;
-      size[find(i)]++;
+      colourCount[position.cell[r][c] & 7]++;
+      size[root[i] = static_cast<int16_t>(find(i))]++;
     }
+  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
   blocks.count = 0;
   blocks.singles = 0;
   uint8_t index[MaxCells];
-  for (int r = 0; r < side; r++)
+  memset(blocks.label, NoBlock, sizeof blocks.label);
+  for (int r = top; r < side; r++)
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
-      blocks.label[r][c] = NoBlock;
-      if (position.cell[r][c] == 0) continue;
-      const int top = find(i);
-      if (size[top] < 2) {
-        blocks.singles++;
+      const int first = root[i];
+      if (size[first] < 2) {
+        blocks.singles += position.cell[r][c] != 0;
         continue;
       }
-      if (top == i) {
+      if (first == i) {
         index[i] = static_cast<uint8_t>(blocks.count);
         blocks.size[blocks.count] = size[i];
         blocks.first[blocks.count] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
         blocks.count++;
       }
-      blocks.label[r][c] = index[top];
+      blocks.label[r][c] = index[first];
     }
 }
 
 Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
   Selection cells{};
-  for (int r = 0; r < position.side; r++)
+  for (int r = blocks.first[block].row; r < position.side; r++)
     for (int c = 0; c < position.side; c++)
       if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
   cells.count = blocks.size[block];
@@ -294,8 +301,9 @@ static uint64_t Mix(uint64_t x) {
 }
 
 uint64_t PositionHash(const Position& position) {
-  uint64_t hash = Mix(position.randomState + 0x9e3779b97f4a7c15ull);
-  for (int r = 0; r < position.side; r++) {
+  const int top = TopRow(position);
+  uint64_t hash = Mix(position.randomState + 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(top));
+  for (int r = top; r < position.side; r++) {
     uint64_t row = 0;
     for (int c = 0; c < position.side; c++) row = row << 3 | position.cell[r][c];
     hash = Mix(hash ^ row) + static_cast<uint64_t>(r);
