@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 out=build/bench/solver
 mkdir -p "$out"
-which=${GRIBOUK_SOLVER_BENCH:-normal fou jsgames}
+which=${GRIBOUK_SOLVER_BENCH:-jsgames normal fou}
 jsSeconds=${GRIBOUK_SOLVER_JSGAMES_SECONDS:-60}
 cmake --preset native -B build/bench-native >"$out/build.log" 2>&1
 cmake --build build/bench-native -j8 --target gribouk-solve solver_benchmark >>"$out/build.log" 2>&1
