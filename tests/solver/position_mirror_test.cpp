@@ -1,6 +1,8 @@
 // The solver's position against the rules: random clicks on many deals in both modes, every
 // lit block, board, waiting row and score compared.
 #include <random>
+#include <string>
+#include <tuple>
 
 #include "rules/game_state.h"
 #include "solver/position.h"
@@ -8,10 +10,13 @@
 
 namespace {
 
+// Two million clicks in all natively, in shards that CTest runs side by side.
 #ifdef GRIBOUK_SANITIZE_RUN
-constexpr int DealsPerMode = 40;
+constexpr int Shards = 1;
+constexpr long ClicksPerShard = 20000;
 #else
-constexpr int DealsPerMode = 400;
+constexpr int Shards = 8;
+constexpr long ClicksPerShard = 125000;
 #endif
 constexpr int ClicksPerDeal = 1500;
 
@@ -31,14 +36,15 @@ void ClickBoth(Position& position, Move click, long& destroyed) {
   ASSERT_TRUE(SameAsGame(position));
 }
 
-class PositionMirrorTest : public SolverTest, public ::testing::WithParamInterface<RuleSet> {};
+class PositionMirrorTest : public SolverTest, public ::testing::WithParamInterface<std::tuple<RuleSet, int>> {};
 
 TEST_P(PositionMirrorTest, RandomClicksOnManyDealsPlayAsTheRules) {
-  std::mt19937 random(7);
-  long destroyed = 0;
-  for (uint32_t deal = 0; deal < DealsPerMode; deal++) {
-    const uint32_t seed = deal * 2654435761u;
-    Position position = DealPosition(seed, GetParam());
+  const auto [rules, shard] = GetParam();
+  std::mt19937 random(7 + shard);
+  long destroyed = 0, clicks = 0;
+  for (uint32_t deal = 0; clicks < ClicksPerShard; deal++) {
+    const uint32_t seed = deal * 2654435761u + static_cast<uint32_t>(shard) * 1000003u;
+    Position position = DealPosition(seed, rules);
     game.score = 0;
     ClearSelection();
     ASSERT_TRUE(SameAsGame(position)) << "deal " << seed;
@@ -52,10 +58,11 @@ TEST_P(PositionMirrorTest, RandomClicksOnManyDealsPlayAsTheRules) {
         while (blocks.label[click.row][click.column] == NoBlock)
           click = {static_cast<uint8_t>(random() % BoardSize), static_cast<uint8_t>(random() % BoardSize)};
       ASSERT_NO_FATAL_FAILURE(ClickBoth(position, click, destroyed)) << "deal " << seed << ", click " << i;
+      clicks++;
       if (i % 256 == 0) QuietRecorder();
     }
   }
-  EXPECT_GT(destroyed, DealsPerMode * 20);
+  EXPECT_GT(destroyed, ClicksPerShard / 2);
 }
 
 // Long winding blocks, which the passes light only in part: every other row of colour 1, joined
@@ -115,7 +122,12 @@ TEST_F(SolverTest, ADealCarriesTheGeneratorOfTheCore) {
   for (int draw : next) EXPECT_EQ(draw, NextRandom());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, PositionMirrorTest, ::testing::Values(RuleSet::Normal, RuleSet::CrazyShift),
-                         [](const auto& info) { return info.param == RuleSet::Normal ? "Normal" : "CrazyShift"; });
+INSTANTIATE_TEST_SUITE_P(BothModes, PositionMirrorTest,
+                         ::testing::Combine(::testing::Values(RuleSet::Normal, RuleSet::CrazyShift),
+                                            ::testing::Range(0, Shards)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == RuleSet::Normal ? "Normal" : "CrazyShift") +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

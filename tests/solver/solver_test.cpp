@@ -16,6 +16,12 @@
 
 namespace {
 
+#ifdef GRIBOUK_SANITIZE_RUN
+constexpr int CrazyHints = 60;
+#else
+constexpr int CrazyHints = 300;
+#endif
+
 std::vector<NamedGrid> TestSet() {
   std::ifstream file(GRIBOUK_JSGAMES_PATH);
   std::stringstream text;
@@ -45,8 +51,8 @@ TEST_F(SolverTest, NormalLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) {
 
 TEST_F(SolverTest, CrazyShiftHintsFollowedMoveAfterMoveReplayThroughTheCore) {
   for (uint32_t deal : {3u, 2024u}) {
-    HintedGame played = PlayHints(DealPosition(deal, RuleSet::CrazyShift), Nodes(3000), 300, 0);
-    EXPECT_EQ(300u, played.moves.size()) << "deal " << deal;
+    HintedGame played = PlayHints(DealPosition(deal, RuleSet::CrazyShift), Nodes(3000), CrazyHints, 0);
+    EXPECT_EQ(static_cast<size_t>(CrazyHints), played.moves.size()) << "deal " << deal;
     EXPECT_EQ(played.end.score, ReplayThroughCore(deal, RuleSet::CrazyShift, played.moves)) << "deal " << deal;
     EXPECT_TRUE(SameAsGame(played.end)) << "deal " << deal;
   }
