@@ -10,8 +10,6 @@ struct Weights {
   int64_t score;    // points made
   int64_t blocks;   // what the blocks on the board would score, one by one
   int64_t colours;  // what each colour would score, all its cells in one block
-  int64_t singles;  // a lone cell, taken off
-  int64_t largest;  // what the largest block on the board would score
   int64_t clearable;  // standard rules: no colour is down to one cell, so the bonus is still there
 };
 

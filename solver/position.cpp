@@ -201,17 +201,13 @@ void FindBlocks(const Position& position, Blocks& blocks) {
     }
   for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
   blocks.count = 0;
-  blocks.singles = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
       const int first = root[i];
-      if (size[first] < 2) {
-        blocks.singles += position.cell[r][c] != 0;
-        continue;
-      }
+      if (size[first] < 2) continue;
       if (first == i) {
         index[i] = static_cast<uint8_t>(blocks.count);
         blocks.size[blocks.count] = size[i];

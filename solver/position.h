@@ -43,7 +43,6 @@ struct Blocks {
   int count;                // blocks of two cells or more
   uint8_t size[MaxCells];   // their sizes
   Move first[MaxCells];     // their first cell, row by row
-  int singles;              // cells with no neighbour of their colour
   int colourCount[8];       // cells of each colour
 };
 
