@@ -46,7 +46,8 @@ struct Blocks {
   int colourCount[8];       // cells of each colour
 };
 
-// The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it.
+// The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it:
+// made on the core's one game record, whose board and generator it changes.
 Position DealPosition(uint32_t seed, RuleSet rules);
 
 // What the click on (row, column) lights: nothing (count 0) on an empty cell or a lone one.
