@@ -1,0 +1,276 @@
+#include "solver/beam_search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Below this many positions a depth is expanded on one thread: starting threads costs more.
+constexpr size_t ThreadedFrom = 256;
+
+struct Back {
+  uint32_t parent;
+  Move move;
+};
+
+struct Candidate {
+  int64_t value;
+  uint64_t hash;
+  uint32_t parent;
+  Move move;
+};
+
+// A total order, so that the chosen positions never depend on the threads.
+bool Better(const Candidate& a, const Candidate& b) {
+  if (a.value != b.value) return a.value > b.value;
+  if (a.hash != b.hash) return a.hash < b.hash;
+  if (a.parent != b.parent) return a.parent < b.parent;
+  return a.move.row != b.move.row ? a.move.row < b.move.row : a.move.column < b.move.column;
+}
+
+// A game that ended while a depth was expanded; the first of the best is kept.
+struct Ending {
+  int32_t score = INT32_MIN;
+  uint32_t parent = 0;
+  Move move{};
+};
+
+struct Expansion {
+  std::vector<Candidate> candidates;
+  Ending ending;
+  uint64_t nodes = 0;
+};
+
+void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
+            Expansion& out) {
+  Blocks parentBlocks, blocks;
+  Move moves[MaxCells];
+  bool lightsWhole[MaxCells];
+  for (size_t p = from; p < to; p++) {
+    FindBlocks(beam[p], parentBlocks);
+    int count = ListMoves(beam[p], parentBlocks, moves, lightsWhole);
+    for (int m = 0; m < count; m++) {
+      Position child = beam[p];
+      if (lightsWhole[m])
+        DestroySelection(child, BlockCells(child, parentBlocks, parentBlocks.label[moves[m].row][moves[m].column]));
+      else
+        PlayMove(child, moves[m]);
+      FindBlocks(child, blocks);
+      out.nodes++;
+      if (blocks.count == 0) {
+        int32_t score = FinalScore(child);
+        if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), moves[m]};
+        continue;
+      }
+      out.candidates.push_back(
+          {Evaluate(child, blocks, weights), PositionHash(child), static_cast<uint32_t>(p), moves[m]});
+    }
+  }
+}
+
+// One beam search of a given width, stopped early when the budget runs out.
+class BeamRun {
+ public:
+  BeamRun(const SearchBudget& budget, const Weights& weights, const std::atomic<bool>* cancel,
+          Clock::time_point deadline, uint64_t nodeLimit)
+      : budget_(budget), weights_(weights), cancel_(cancel), deadline_(deadline), nodeLimit_(nodeLimit) {}
+
+  // Improves `best` with what a beam of `width` finds; false when the budget ran out first.
+  bool Run(const Position& start, int width, Line& best, uint64_t& nodes) {
+    std::vector<Position> beam{start};
+    history_.clear();
+    for (int depth = 1;; depth++) {
+      // The first line is always finished: a hint under load still has a move to give.
+      if (!best.moves.empty() && OutOfBudget(nodes)) return false;
+      std::vector<Expansion> parts = ExpandAll(beam);
+      Ending ending;
+      std::vector<Candidate> candidates;
+      for (Expansion& part : parts) {
+        nodes += part.nodes;
+        if (part.ending.score > ending.score) ending = part.ending;
+        candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
+      }
+      if (ending.score != INT32_MIN) {
+        // Past a depth limit a game that ends is a loss: a later end is the lesser one.
+        int64_t value = budget_.depth > 0 ? INT64_MIN / 2 + depth : ending.score;
+        if (value > best.value) {
+          best.value = value;
+          best.score = ending.score;
+          best.moves = LineTo(ending.parent);
+          best.moves.push_back(ending.move);
+          best.width = width;
+          best.nodes = nodes;
+        }
+      }
+      if (candidates.empty()) return true;
+      std::vector<Back> backs = Choose(candidates, static_cast<size_t>(width));
+      beam = Materialize(beam, backs);
+      history_.push_back(std::move(backs));
+      if (budget_.depth > 0 && depth == budget_.depth) {
+        KeepBestLeaf(beam, width, best, nodes);
+        return true;
+      }
+    }
+  }
+
+ private:
+  bool OutOfBudget(uint64_t nodes) const {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) return true;
+    if (nodeLimit_ && nodes >= nodeLimit_) return true;
+    return budget_.seconds > 0 && Clock::now() >= deadline_;
+  }
+
+  int ThreadsFor(size_t positions) const {
+    if (positions < ThreadedFrom) return 1;
+    return std::max(1, std::min<int>(budget_.threads, static_cast<int>(positions / (ThreadedFrom / 4))));
+  }
+
+  std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
+    const int threads = ThreadsFor(beam.size());
+    std::vector<Expansion> parts(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++) {
+      size_t from = beam.size() * t / threads, to = beam.size() * (t + 1) / threads;
+      if (t + 1 == threads)
+        Expand(beam, from, to, weights_, parts[t]);
+      else
+        workers.emplace_back([&, from, to, t] { Expand(beam, from, to, weights_, parts[t]); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    return parts;
+  }
+
+  // The best `width` candidates, one for each position.
+  static std::vector<Back> Choose(std::vector<Candidate>& candidates, size_t width) {
+    size_t considered = std::min(candidates.size(), 2 * width);
+    if (considered < candidates.size())
+      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), Better);
+    std::sort(candidates.begin(), candidates.begin() + considered, Better);
+    std::vector<uint64_t> seen(considered * 2 + 1, 0);  // open addressing; 0 is free
+    std::vector<Back> chosen;
+    for (size_t i = 0; i < considered && chosen.size() < width; i++) {
+      uint64_t key = candidates[i].hash | 1;
+      size_t slot = key % seen.size();
+      while (seen[slot] != 0 && seen[slot] != key) slot = (slot + 1) % seen.size();
+      if (seen[slot] == key) continue;
+      seen[slot] = key;
+      chosen.push_back({candidates[i].parent, candidates[i].move});
+    }
+    return chosen;
+  }
+
+  std::vector<Position> Materialize(const std::vector<Position>& beam, const std::vector<Back>& backs) const {
+    std::vector<Position> next(backs.size());
+    const int threads = ThreadsFor(backs.size());
+    auto play = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; i++) {
+        next[i] = beam[backs[i].parent];
+        PlayMove(next[i], backs[i].move);
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t + 1 < threads; t++)
+      workers.emplace_back(play, backs.size() * t / threads, backs.size() * (t + 1) / threads);
+    play(backs.size() * (threads - 1) / threads, backs.size());
+    for (std::thread& worker : workers) worker.join();
+    return next;
+  }
+
+  // A search to a fixed depth ends on the best position it reached there.
+  void KeepBestLeaf(const std::vector<Position>& beam, int width, Line& best, uint64_t nodes) {
+    Blocks blocks;
+    int64_t bestValue = INT64_MIN;
+    size_t bestIndex = 0;
+    for (size_t i = 0; i < beam.size(); i++) {
+      FindBlocks(beam[i], blocks);
+      int64_t value = Evaluate(beam[i], blocks, weights_);
+      if (value > bestValue) bestValue = value, bestIndex = i;
+    }
+    if (bestValue > best.value) {
+      best.value = bestValue;
+      best.score = beam[bestIndex].score;
+      best.moves = LineTo(static_cast<uint32_t>(bestIndex));
+      best.width = width;
+      best.nodes = nodes;
+    }
+  }
+
+  // The moves to position `index` of the last depth kept.
+  std::vector<Move> LineTo(uint32_t index) const {
+    std::vector<Move> moves(history_.size());
+    for (size_t d = moves.size(); d-- > 0;) {
+      moves[d] = history_[d][index].move;
+      index = history_[d][index].parent;
+    }
+    return moves;
+  }
+
+  const SearchBudget& budget_;
+  const Weights& weights_;
+  const std::atomic<bool>* cancel_;
+  Clock::time_point deadline_;
+  uint64_t nodeLimit_;
+  std::vector<std::vector<Back>> history_;
+};
+
+}  // namespace
+
+Line GreedyLine(const Position& start) {
+  Line line;
+  Position position = start;
+  Blocks blocks;
+  for (;;) {
+    FindBlocks(position, blocks);
+    if (blocks.count == 0) break;
+    int largest = 0;
+    for (int b = 1; b < blocks.count; b++)
+      if (blocks.size[b] > blocks.size[largest]) largest = b;
+    // A block that no click lights whole is played as the part its first cell lights.
+    PlayMove(position, blocks.first[largest]);
+    line.moves.push_back(blocks.first[largest]);
+    line.nodes++;
+  }
+  line.score = FinalScore(position);
+  line.value = line.score;
+  line.width = 1;
+  return line;
+}
+
+Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
+                    const std::atomic<bool>* cancel) {
+  const Clock::time_point begin = Clock::now();
+  const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(budget.seconds));
+  Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
+  uint64_t nodes = best.nodes;
+  BeamRun run(budget, weights, cancel, deadline, budget.nodes);
+  // Each width doubles the last; when the budget has no room for a wider beam, what it has left
+  // goes to one last, narrower beam, which often finds another line.
+  int width = 1;
+  bool last = false;
+  for (;;) {
+    uint64_t nodesBefore = nodes;
+    Clock::time_point runStart = Clock::now();
+    if (!run.Run(start, width, best, nodes) || last || width >= budget.maxWidth) break;
+    double spentSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    uint64_t spentNodes = nodes - nodesBefore;
+    double grow = 2;
+    if (budget.seconds > 0) {
+      double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+      if (spentSeconds > 0) grow = std::min(grow, 0.9 * left / spentSeconds);
+    }
+    if (budget.nodes > 0 && spentNodes > 0)
+      grow = std::min(grow, 0.9 * static_cast<double>(budget.nodes - std::min(budget.nodes, nodes)) /
+                                static_cast<double>(spentNodes));
+    if (grow < 1.2) {
+      if (grow < 0.25 || width < 16) break;
+      last = true;
+    }
+    int next = static_cast<int>(width * grow);
+    width = std::min(budget.maxWidth, std::max(last ? 1 : width + 1, next));
+  }
+  return best;
+}

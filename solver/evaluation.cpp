@@ -1,0 +1,35 @@
+#include "solver/evaluation.h"
+
+static int64_t Value(RuleSet rules, int64_t cells) {
+  if (rules == RuleSet::Standard) return cells > 2 ? (cells - 2) * (cells - 2) : 0;
+  return cells * (cells - 1);
+}
+
+Weights DefaultWeights(RuleSet rules) {
+  Weights weights{4, 0, 0, 0};
+  switch (rules) {
+    case RuleSet::Normal:
+      weights = {4, 3, 1, 0};
+      break;
+    case RuleSet::CrazyShift:
+      // Staying alive: many cells of each colour on the board, whatever the points.
+      weights = {0, 0, 1, 0};
+      break;
+    case RuleSet::Standard:
+      weights = {4, 3, 1, 4};
+      break;
+  }
+  return weights;
+}
+
+int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights) {
+  int64_t inBlocks = 0, inColours = 0;
+  for (int b = 0; b < blocks.count; b++) inBlocks += Value(position.rules, blocks.size[b]);
+  bool clearable = true;
+  for (int colour = 1; colour < 8; colour++) {
+    inColours += Value(position.rules, blocks.colourCount[colour]);
+    clearable = clearable && blocks.colourCount[colour] != 1;
+  }
+  return weights.score * position.score + weights.blocks * inBlocks + weights.colours * inColours +
+         (clearable ? weights.clearable * 1000 : 0);
+}

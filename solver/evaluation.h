@@ -1,0 +1,18 @@
+// How promising a position is to the search, for each rule set: the points already made plus
+// what its blocks and colours still hold.
+#pragma once
+#include <cstdint>
+
+#include "solver/position.h"
+
+// The weights of an evaluation, in quarters of a point.
+struct Weights {
+  int64_t score;    // points made
+  int64_t blocks;   // what the blocks on the board would score, one by one
+  int64_t colours;  // what each colour would score, all its cells in one block
+  int64_t clearable;  // standard rules: no colour is down to one cell, so the bonus is still there
+};
+
+Weights DefaultWeights(RuleSet rules);
+// Blocks must be those of the position.
+int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights);

@@ -1,0 +1,308 @@
+#include "solver/position.h"
+
+#include <cstring>
+
+#include "rules/game_state.h"
+
+// The passes of a Gribouk click; a standard click lights the whole block.
+constexpr int MarkingPasses = 25;
+constexpr int UnlimitedPasses = MaxCells;
+// A block of at most this many cells lies within the passes' reach from any of its cells.
+constexpr int AlwaysLitWhole = MarkingPasses + 1;
+constexpr int DealDraws = BoardSize * BoardSize + 2 * WaitingCells;
+
+// The game's generator, step for step, so that a position carries its own.
+static int NextDraw(uint32_t& state) {
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+Position DealPosition(uint32_t seed, RuleSet rules) {
+  game.mode = rules == RuleSet::CrazyShift ? CrazyShift : Normal;
+  SeedRandom(seed);
+  NewBoard();
+  Position position{};
+  position.side = BoardSize;
+  position.rules = rules;
+  for (int r = 0; r < BoardSize; r++)
+    for (int c = 0; c < BoardSize; c++) position.cell[r][c] = static_cast<uint8_t>(game.board[r][c]);
+  for (int i = 0; i < WaitingCells; i++) position.nextRow[i] = static_cast<uint8_t>(game.nextRow[i]);
+  uint32_t state = seed;
+  for (int i = 0; i < DealDraws; i++) NextDraw(state);
+  position.randomState = state;
+  return position;
+}
+
+// The first row holding a cell: after a fall, every row above it is empty.
+static int TopRow(const Position& position) {
+  const uint8_t* cells = &position.cell[0][0];
+  int i = 0;
+  while (i < position.side * MaxSide && cells[i] == 0) i++;
+  return i / MaxSide;
+}
+
+// Spreads marks towards higher bits along runs of bits of `within` (an occluded fill).
+static uint16_t SpreadRight(uint32_t marks, uint32_t within) {
+  marks |= within & (marks << 1);
+  within &= within << 1;
+  marks |= within & (marks << 2);
+  within &= within << 2;
+  marks |= within & (marks << 4);
+  within &= within << 4;
+  marks |= within & (marks << 8);
+  return static_cast<uint16_t>(marks);
+}
+
+// The rules' marking passes on bit rows: row by row from the top, each row left to right, a cell
+// sees the new marks above and to its left and the old ones below and to its right.
+Selection LightBlock(const Position& position, Move click) {
+  Selection lit{};
+  const int side = position.side;
+  const uint8_t colour = position.cell[click.row][click.column];
+  if (colour == 0) return lit;
+  uint16_t ofColour[MaxSide];
+  for (int r = 0; r < side; r++) {
+    uint16_t bits = 0;
+    for (int c = 0; c < side; c++)
+      if (position.cell[r][c] == colour) bits |= static_cast<uint16_t>(1u << c);
+    ofColour[r] = bits;
+  }
+  lit.rows[click.row] = static_cast<uint16_t>(1u << click.column);
+  const int passes = position.rules == RuleSet::Standard ? UnlimitedPasses : MarkingPasses;
+  for (int pass = 0; pass < passes; pass++) {
+    bool changed = false;
+    for (int r = 0; r < side; r++) {
+      uint32_t old = lit.rows[r];
+      uint32_t above = r > 0 ? lit.rows[r - 1] : 0;
+      uint32_t below = r + 1 < side ? lit.rows[r + 1] : 0;
+      uint32_t seeds = old | (ofColour[r] & (above | below | (old >> 1)));
+      uint16_t marks = SpreadRight(seeds, ofColour[r]);
+      changed |= marks != old;
+      lit.rows[r] = marks;
+    }
+    if (!changed) break;  // every further pass would be the same
+  }
+  for (int r = 0; r < side; r++) lit.count += __builtin_popcount(lit.rows[r]);
+  if (lit.count < 2) lit = Selection{};
+  return lit;
+}
+
+// Cells fall to the bottom of their column, keeping their order.
+static void FallColumns(Position& position) {
+  const int side = position.side, top = TopRow(position);
+  for (int c = 0; c < side; c++) {
+    int to = side - 1;
+    for (int r = side - 1; r >= top; r--)
+      if (position.cell[r][c] != 0) position.cell[to--][c] = position.cell[r][c];
+    for (; to >= top; to--) position.cell[to][c] = 0;
+  }
+}
+
+// Crazy shift: cells slide to the right end of their row.
+static void SlideRows(Position& position) {
+  for (int r = 0; r < BoardSize; r++) {
+    int to = BoardSize - 1;
+    for (int c = BoardSize - 1; c >= 0; c--)
+      if (position.cell[r][c] != 0) position.cell[r][to--] = position.cell[r][c];
+    for (; to >= 0; to--) position.cell[r][to] = 0;
+  }
+}
+
+// Standard rules: an empty column goes and those right of it close up to the left.
+static void CloseColumns(Position& position) {
+  const int side = position.side;
+  int to = 0;
+  for (int c = 0; c < side; c++) {
+    if (position.cell[side - 1][c] == 0) continue;
+    if (to != c)
+      for (int r = 0; r < side; r++) {
+        position.cell[r][to] = position.cell[r][c];
+        position.cell[r][c] = 0;
+      }
+    to++;
+  }
+}
+
+// Column 0 takes the waiting row when the bottom-left cell is empty, and a new one is drawn.
+static bool FeedWaitingRow(Position& position) {
+  if (position.cell[BoardSize - 1][0] != 0) return false;
+  for (int r = 0; r < BoardSize; r++) position.cell[r][0] = position.nextRow[r];
+  for (int i = 0; i < WaitingCells; i++) {
+    position.nextRow[i] = static_cast<uint8_t>(NextDraw(position.randomState) % 5);
+    if (NextDraw(position.randomState) % 2 != 0) position.nextRow[i] = 0;
+  }
+  return true;
+}
+
+static int32_t BlockValue(RuleSet rules, int count) {
+  return rules == RuleSet::Standard ? (count - 2) * (count - 2) : count * (count - 1);
+}
+
+void DestroySelection(Position& position, const Selection& selection) {
+  for (int r = 0; r < position.side; r++)
+    for (uint32_t bits = selection.rows[r]; bits != 0; bits &= bits - 1) position.cell[r][__builtin_ctz(bits)] = 0;
+  position.score += BlockValue(position.rules, selection.count);
+  switch (position.rules) {
+    case RuleSet::Normal:
+      FallColumns(position);
+      break;
+    case RuleSet::CrazyShift:
+      do {
+        FallColumns(position);
+        SlideRows(position);
+      } while (FeedWaitingRow(position));
+      break;
+    case RuleSet::Standard:
+      FallColumns(position);
+      CloseColumns(position);
+      break;
+  }
+}
+
+bool PlayMove(Position& position, Move click) {
+  if (click.row >= position.side || click.column >= position.side) return false;
+  Selection lit = LightBlock(position, click);
+  if (lit.count == 0) return false;
+  DestroySelection(position, lit);
+  return true;
+}
+
+// Blocks by union-find over the cells, each block's root its first cell row by row.
+void FindBlocks(const Position& position, Blocks& blocks) {
+  const int side = position.side, top = TopRow(position);
+  int16_t root[MaxCells];
+  auto find = [&root](int i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  for (int r = top; r < side; r++) {
+    const uint8_t* row = position.cell[r];
+    for (int c = 0; c < side; c++) {
+      const int i = r * MaxSide + c;
+      const uint8_t colour = row[c];
+      // A cell joins the cell above by pointing at it, and the one to its left by a union.
+      root[i] = static_cast<int16_t>(r > top && colour != 0 && row[c - MaxSide] == colour ? i - MaxSide : i);
+      if (c > 0 && colour != 0 && row[c - 1] == colour) {
+        int a = find(i - 1), b = find(i);
+        if (a < b) root[b] = static_cast<int16_t>(a);
+        else if (b < a) root[a] = static_cast<int16_t>(b);
+      }
+    }
+  }
+  uint8_t size[MaxCells];
+  int colourCount[8] = {};
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) size[r * MaxSide + c] = 0;
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) {
+      const int i = r * MaxSide + c;
+      colourCount[position.cell[r][c] & 7]++;
+      size[root[i] = static_cast<int16_t>(find(i))]++;
+    }
+  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
+  blocks.count = 0;
+  uint8_t index[MaxCells];
+  memset(blocks.label, NoBlock, sizeof blocks.label);
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) {
+      const int i = r * MaxSide + c;
+      const int first = root[i];
+      if (size[first] < 2) continue;
+      if (first == i) {
+        index[i] = static_cast<uint8_t>(blocks.count);
+        blocks.size[blocks.count] = size[i];
+        blocks.first[blocks.count] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+        blocks.count++;
+      }
+      blocks.label[r][c] = index[first];
+    }
+}
+
+Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
+  Selection cells{};
+  for (int r = blocks.first[block].row; r < position.side; r++)
+    for (int c = 0; c < position.side; c++)
+      if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
+  cells.count = blocks.size[block];
+  return cells;
+}
+
+static bool SameCells(const Selection& a, const Selection& b) {
+  return a.count == b.count && memcmp(a.rows, b.rows, sizeof a.rows) == 0;
+}
+
+// A long winding block may light differently from each cell: a click that lights it whole is
+// its one move, and failing that every distinct part that some click lights is one.
+static int ListPartialLights(const Position& position, Move start, Move moves[]) {
+  Position whole = position;
+  whole.rules = RuleSet::Standard;
+  const Selection block = LightBlock(whole, start);
+  Selection found[MaxCells];
+  int count = 0;
+  for (int r = 0; r < position.side; r++)
+    for (int c = 0; c < position.side; c++) {
+      if (!(block.rows[r] & (1u << c))) continue;
+      Move click{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+      Selection lit = LightBlock(position, click);
+      if (SameCells(lit, block)) {
+        moves[0] = click;
+        return 1;
+      }
+      bool known = false;
+      for (int i = 0; i < count && !known; i++) known = SameCells(found[i], lit);
+      if (known) continue;
+      found[count] = lit;
+      moves[count++] = click;
+    }
+  return count;
+}
+
+int ListMoves(const Position& position, const Blocks& blocks, Move moves[], bool lightsWhole[]) {
+  int count = 0;
+  for (int b = 0; b < blocks.count; b++) {
+    if (position.rules == RuleSet::Standard || blocks.size[b] <= AlwaysLitWhole ||
+        LightBlock(position, blocks.first[b]).count == blocks.size[b]) {
+      lightsWhole[count] = true;
+      moves[count++] = blocks.first[b];
+      continue;
+    }
+    int parts = ListPartialLights(position, blocks.first[b], moves + count);
+    // One part is the whole block: every click lights the cell clicked.
+    for (int i = 0; i < parts; i++) lightsWhole[count + i] = parts == 1;
+    count += parts;
+  }
+  return count;
+}
+
+int CellsLeft(const Position& position) {
+  int cells = 0;
+  for (int r = 0; r < position.side; r++)
+    for (int c = 0; c < position.side; c++) cells += position.cell[r][c] != 0;
+  return cells;
+}
+
+int32_t FinalScore(const Position& position) {
+  if (position.rules != RuleSet::Standard) return position.score;
+  int left = CellsLeft(position);
+  if (left == 0) return position.score + 1000;
+  return position.score - (left - 2) * (left - 2);
+}
+
+static uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+uint64_t PositionHash(const Position& position) {
+  const int top = TopRow(position);
+  uint64_t hash = Mix(position.randomState + 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(top));
+  for (int r = top; r < position.side; r++) {
+    uint64_t row = 0;
+    for (int c = 0; c < position.side; c++) row = row << 3 | position.cell[r][c];
+    hash = Mix(hash ^ row) + static_cast<uint64_t>(r);
+  }
+  return hash;
+}

@@ -1,0 +1,79 @@
+// Runs the solver on deals FIRST to LAST, JOBS of them side by side, each on THREADS threads:
+//   solver_benchmark normal FIRST LAST SECONDS JOBS [THREADS] [NODES] [WIDTH]
+//   solver_benchmark greedy FIRST LAST
+//   solver_benchmark fou FIRST LAST MOVE_SECONDS JOBS MOVES
+// One line per deal (deal, score, greedy score, seconds, width, positions), then the mean.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "solver/beam_search.h"
+#include "solver/hint.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou FIRST LAST [SECONDS JOBS ...]\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  const uint32_t first = static_cast<uint32_t>(atol(argv[2])), last = static_cast<uint32_t>(atol(argv[3]));
+  const double seconds = argc > 4 ? atof(argv[4]) : 0;
+  const int jobs = argc > 5 ? atoi(argv[5]) : 1;
+  const long extra = argc > 6 ? atol(argv[6]) : 1;
+  const uint64_t nodes = argc > 7 ? strtoull(argv[7], nullptr, 10) : 0;
+  const int width = argc > 8 ? atoi(argv[8]) : 1 << 20;
+  // Deals are made on the core's one game record: one at a time.
+  std::vector<Position> deals;
+  for (uint32_t deal = first; deal <= last; deal++)
+    deals.push_back(DealPosition(deal, what == "fou" ? RuleSet::CrazyShift : RuleSet::Normal));
+  std::atomic<size_t> next{0};
+  std::mutex printing;
+  double total = 0, totalGreedy = 0;
+  int alive = 0;
+  auto work = [&] {
+    for (size_t i; (i = next++) < deals.size();) {
+      auto begin = std::chrono::steady_clock::now();
+      Line greedy = GreedyLine(deals[i]);
+      Line line = greedy;
+      long moves = 0;
+      bool over = false;
+      if (what == "normal") {
+        SearchBudget budget;
+        budget.seconds = seconds;
+        budget.threads = static_cast<int>(extra);
+        budget.nodes = nodes;
+        budget.maxWidth = width;
+        line = SearchBestLine(deals[i], budget, DefaultWeights(RuleSet::Normal));
+      } else if (what == "fou") {
+        SearchBudget perMove;
+        perMove.seconds = seconds;
+        HintedGame played = PlayHints(deals[i], perMove, static_cast<int>(extra), 0);
+        line.score = played.end.score;
+        moves = static_cast<long>(played.moves.size());
+        over = played.over;
+      }
+      double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      std::lock_guard<std::mutex> lock(printing);
+      total += line.score;
+      totalGreedy += greedy.score;
+      alive += !over;
+      if (what == "fou")
+        printf("deal %u score %d moves %ld %s seconds %.1f\n", first + static_cast<uint32_t>(i), line.score,
+               moves, over ? "ended" : "alive", spent);
+      else
+        printf("deal %u score %d greedy %d seconds %.2f width %d nodes %llu\n", first + static_cast<uint32_t>(i),
+               line.score, greedy.score, spent, line.width, static_cast<unsigned long long>(line.nodes));
+      fflush(stdout);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 0; j < jobs; j++) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  printf("mean %.1f greedy mean %.1f deals %zu alive %d\n", total / deals.size(), totalGreedy / deals.size(),
+         deals.size(), alive);
+}

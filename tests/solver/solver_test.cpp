@@ -1,0 +1,166 @@
+// The search: its lines replay through the rules to their score, it repeats itself, it stops
+// when told, and its hints light a block.
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "rules/game_state.h"
+#include "rules/settling.h"
+#include "solver/beam_search.h"
+#include "solver/hint.h"
+#include "solver/standard_grid.h"
+#include "tests/solver/solver_fixture.h"
+#include "tests/solver/standard_reference.h"
+
+namespace {
+
+#ifdef GRIBOUK_SANITIZE_RUN
+constexpr int CrazyHints = 60;
+#else
+constexpr int CrazyHints = 300;
+#endif
+
+std::vector<NamedGrid> TestSet() {
+  std::ifstream file(GRIBOUK_JSGAMES_PATH);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<NamedGrid> grids;
+  std::string error;
+  EXPECT_TRUE(ParseGrids(text.str(), grids, error)) << error;
+  return grids;
+}
+
+SearchBudget Nodes(uint64_t nodes, int threads = 1) {
+  SearchBudget budget;
+  budget.nodes = nodes;
+  budget.threads = threads;
+  return budget;
+}
+
+TEST_F(SolverTest, NormalLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) {
+  for (uint32_t deal : {1u, 2u, 77u, 4000000000u}) {
+    Position start = DealPosition(deal, RuleSet::Normal);
+    Line line = SearchBestLine(start, Nodes(30000), DefaultWeights(RuleSet::Normal));
+    EXPECT_GE(line.score, GreedyLine(start).score) << "deal " << deal;
+    EXPECT_EQ(line.score, ReplayThroughCore(deal, RuleSet::Normal, line.moves)) << "deal " << deal;
+    EXPECT_EQ(0, CountPairs()) << "deal " << deal;
+  }
+}
+
+TEST_F(SolverTest, CrazyShiftHintsFollowedMoveAfterMoveReplayThroughTheCore) {
+  for (uint32_t deal : {3u, 2024u}) {
+    HintedGame played = PlayHints(DealPosition(deal, RuleSet::CrazyShift), Nodes(3000), CrazyHints, 0);
+    EXPECT_EQ(static_cast<size_t>(CrazyHints), played.moves.size()) << "deal " << deal;
+    EXPECT_EQ(played.end.score, ReplayThroughCore(deal, RuleSet::CrazyShift, played.moves)) << "deal " << deal;
+    EXPECT_TRUE(SameAsGame(played.end)) << "deal " << deal;
+  }
+}
+
+TEST_F(SolverTest, NormalHintsFollowedMoveAfterMoveLightABlockEachTime) {
+  HintedGame played = PlayHints(DealPosition(5, RuleSet::Normal), Nodes(2000), 1000, 0);
+  EXPECT_TRUE(played.over);
+  EXPECT_EQ(played.end.score, ReplayThroughCore(5, RuleSet::Normal, played.moves));
+}
+
+TEST_F(SolverTest, StandardLinesReplayThroughThePlainRulesToTheirScore) {
+  std::vector<NamedGrid> grids = TestSet();
+  ASSERT_EQ(20u, grids.size());
+  EXPECT_EQ("jsgames1", grids[0].name);
+  for (size_t i : {0u, 7u, 19u}) {
+    Line line = SearchBestLine(grids[i].position, Nodes(60000, 2), DefaultWeights(RuleSet::Standard));
+    bool cleared = false;
+    EXPECT_EQ(line.score, PlayStandardRules(GridRows(grids[i].position), line.moves, cleared)) << grids[i].name;
+    EXPECT_GE(line.score, GreedyLine(grids[i].position).score) << grids[i].name;
+  }
+}
+
+TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
+  Position deal = DealPosition(31, RuleSet::Normal);
+  Position grid = TestSet()[3].position;
+  for (const Position& start : {deal, grid}) {
+    const Weights weights = DefaultWeights(start.rules);
+    Line once = SearchBestLine(start, Nodes(80000), weights);
+    Line again = SearchBestLine(start, Nodes(80000), weights);
+    Line threaded = SearchBestLine(start, Nodes(80000, 4), weights);
+    EXPECT_EQ(once.score, again.score);
+    EXPECT_EQ(once.score, threaded.score);
+    ASSERT_EQ(once.moves.size(), threaded.moves.size());
+    ASSERT_EQ(once.moves.size(), again.moves.size());
+    for (size_t i = 0; i < once.moves.size(); i++) {
+      EXPECT_EQ(once.moves[i].row, threaded.moves[i].row);
+      EXPECT_EQ(once.moves[i].column, threaded.moves[i].column);
+      EXPECT_EQ(once.moves[i].row, again.moves[i].row);
+      EXPECT_EQ(once.moves[i].column, again.moves[i].column);
+    }
+  }
+}
+
+TEST_F(SolverTest, ACancelledSearchStopsAtOnceWithTheBestLineSoFar) {
+  Position start = DealPosition(8, RuleSet::Normal);
+  SearchBudget budget;
+  budget.seconds = 600;
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = true;
+  });
+  auto begin = std::chrono::steady_clock::now();
+  Line line = SearchBestLine(start, budget, DefaultWeights(RuleSet::Normal), &cancel);
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  EXPECT_GE(line.score, GreedyLine(start).score);
+  EXPECT_EQ(line.score, ReplayThroughCore(8, RuleSet::Normal, line.moves));
+}
+
+TEST_F(SolverTest, AGameOverHasNoHint) {
+  PlaceBoard(Chessboard());
+  EXPECT_TRUE(HintLine(PositionOfGame(0, RuleSet::Normal), Nodes(1000)).moves.empty());
+  EXPECT_TRUE(HintLine(PositionOfGame(0, RuleSet::CrazyShift), Nodes(1000)).moves.empty());
+}
+
+struct GridCase {
+  const char* what;
+  std::string text;
+  size_t positions;  // 0: refused
+};
+
+TEST(GridFileTest, OnlyWholePositionsOfFifteenRowsOfColoursAreRead) {
+  const std::string row(15, '3');
+  std::string grid;
+  for (int r = 0; r < 15; r++) grid += row + "\n";
+  std::string crlf;
+  for (int r = 0; r < 15; r++) crlf += row + "\r\n";
+  const GridCase cases[] = {
+      {"one position", grid, 1},
+      {"named, twice, with CR LF", "# a\n" + crlf + "\n# b\n" + grid, 2},
+      {"empty", "", 0},
+      {"comments only", "# x\n# y\n", 0},
+      {"fourteen rows", grid.substr(16), 0},
+      {"a short row", grid.substr(0, 15 * 16 - 2) + "\n", 0},
+      {"a long row", "3" + grid, 0},
+      {"a cell 0", "0" + grid.substr(1), 0},
+      {"a cell 6", "6" + grid.substr(1), 0},
+      {"a letter", "a" + grid.substr(1), 0},
+      {"a NUL", std::string(1, '\0') + grid.substr(1), 0},
+      {"a comment inside", grid.substr(0, 16 * 7) + "# x\n" + grid.substr(16 * 7), 0},
+      {"too large", std::string(LargestGridFile + 1, '#'), 0},
+  };
+  for (const GridCase& c : cases) {
+    std::vector<NamedGrid> grids;
+    std::string error;
+    EXPECT_EQ(c.positions != 0, ParseGrids(c.text, grids, error)) << c.what;
+    EXPECT_EQ(c.positions, grids.size()) << c.what;
+    EXPECT_EQ(c.positions == 0, !error.empty()) << c.what;
+  }
+  std::vector<NamedGrid> grids;
+  std::string error;
+  ASSERT_TRUE(ParseGrids("# jsgames7\n" + grid, grids, error));
+  EXPECT_EQ("jsgames7", grids[0].name);
+  EXPECT_EQ(3, grids[0].position.cell[14][14]);
+  ASSERT_TRUE(ParseGrids("# a name with spaces\n" + grid, grids, error));
+  EXPECT_EQ("position1", grids[0].name);
+}
+
+}  // namespace
