@@ -419,7 +419,9 @@ function OpenDialog(dialog) {
   if (!dialog.open) {
     dialog.show();
     FitDialog(dialog);
-    PlaceDialog(dialog);  // web/page/dialog_places.js
+    // The transfer box belongs to the page's own controls under the board, which a place
+    // below the window would cover: it stands in the middle, as it always has.
+    if (dialog.id !== "dlg-transfer") PlaceDialog(dialog);  // web/page/dialog_places.js
   }
   dialog.style.zIndex = String(++topLayer);
   // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
