@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { dealHash, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard } from "./support.mjs";
+import { dealHash, filesSettled, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard } from "./support.mjs";
 
 const serverDir = process.env.GRIBOUK_SERVER_DIR;
 const RecordKey = "gribouk:partie";
@@ -84,6 +84,9 @@ async function answerNameDialog(page, name) {
   await page.locator("#dlg-name").waitFor({ state: "visible" });
   await page.fill("#name-1007", name);
   await page.click("#name-1");
+  // The scores dialog that follows stands below the window, over the day's table: closed.
+  await filesSettled(page);
+  if (await page.locator("#dlg-scores").isVisible()) await page.click("#scores-1");
 }
 
 const stored = (page, key) => page.evaluate((name) => localStorage.getItem(name), key);
