@@ -1,0 +1,71 @@
+// "Indice": the solver's worker answers a block and the page lights it with the board's own
+// click, so that the next click on it destroys it; a move made while the answer is on its
+// way makes the answer stale, and nothing is lit.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { BoardLeft, BoardTop, CellSize, clickBoard, launchBrowser, nextFrames, openGame, readBoard } from "./support.mjs";
+
+const Seconds = 1798000000;
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const Lit = (value) => value >= 10;
+const cellPoint = (row, column) => [BoardLeft + CellSize * column + CellSize / 2, BoardTop + CellSize * row + CellSize / 2];
+const statusText = (page) => page.locator("#game-status").textContent();
+
+function cellsWhere(board, wanted) {
+  const cells = [];
+  board.forEach((line, row) => line.forEach((value, column) => { if (wanted(value, row, column)) cells.push([row, column]); }));
+  return cells;
+}
+
+// A cell of some block of two or more on the board as read.
+function someBlockCell(board) {
+  return cellsWhere(board, (value, row, column) => value > 0 && !Lit(value) &&
+    ((column + 1 < 12 && board[row][column + 1] === value) || (row + 1 < 12 && board[row + 1][column] === value)))[0];
+}
+
+test("the hint lights a block that the next click destroys, and the game no longer goes to the table", async () => {
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  assert.equal(await page.locator("#hint").textContent(), "Indice");
+  await page.click("#hint");
+  await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
+    null, { timeout: 10000 });
+  const points = Number((await statusText(page)).match(/Sélection : (\d+) points/)[1]);
+  assert.ok(points > 0);
+  assert.equal(await page.evaluate(() => hintUsed), true);
+
+  const { board } = await readBoard(page);
+  const lit = cellsWhere(board, Lit);
+  assert.equal(lit.length * (lit.length - 1), points, "the lit cells are the block whose points the panel shows");
+  await clickBoard(page, ...cellPoint(...lit[0]));
+  await nextFrames(page);
+  await page.waitForFunction((score) => document.getElementById("game-status").textContent === "Score : " + score + ".",
+    points, { timeout: 5000 });
+  const after = (await readBoard(page)).board;
+  assert.equal(cellsWhere(after, Lit).length, 0, "the block is gone, nothing lit");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a move made while the hint is being found cancels it", async () => {
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  await page.click("#hint");
+  const cell = someBlockCell((await readBoard(page)).board);
+  await clickBoard(page, ...cellPoint(...cell));
+  await clickBoard(page, ...cellPoint(...cell));
+  await nextFrames(page);
+  const moved = await readBoard(page);
+  const status = await statusText(page);
+  assert.match(status, /^Score : [1-9]\d*\.$/, "the move was played");
+  // Well past the solver's time: the stale answer has come and gone.
+  await page.waitForTimeout(3000);
+  assert.deepEqual(await readBoard(page), moved, "nothing was lit after the move");
+  assert.equal(await statusText(page), status);
+  assert.equal(await page.evaluate(() => hintUsed), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
