@@ -199,6 +199,15 @@ test("a game sent while the server is stopped waits in the browser and goes out 
 
     // Back on the same address: the browser's next chance sends it.
     server = await startTableServer(database, port);
+    // The table the browser's chance loads is read before the game is stored and comes back
+    // after it was: the table shown must still be one read since.
+    const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+    await page.route("**/api/games", async (route) => { await pause(200); await route.continue(); });
+    await page.route("**/api/table*", async (route) => {
+      const response = await route.fetch();
+      await pause(600);
+      await route.fulfill({ response });
+    });
     await page.evaluate(() => window.dispatchEvent(new Event("online")));
     await waitForText(page, "#ranking-status", "Partie en attente envoyée au classement : 1er du jour en Normal");
     await waitForText(page, "#ranking-0 li .name", "Zoé");

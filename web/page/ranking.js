@@ -312,13 +312,16 @@ function ShowTable(mode, entries) {
   }
 }
 
-let loadingTables = false;
+let loadingTables = false, loadTablesAgain = false;
 
+// A load asked for while one is on its way runs once that one is shown: the first may have
+// been answered before the game just sent was stored.
 async function LoadTables() {
-  if (loadingTables) return;
+  if (loadingTables) { loadTablesAgain = true; return; }
   loadingTables = true;
   const answers = await Promise.all([0, 1].map((mode) => AskServer("api/table?mode=" + mode + "&limit=" + TableLength)));
   loadingTables = false;
+  if (loadTablesAgain) { loadTablesAgain = false; LoadTables(); }
   const tables = answers.map((answer, mode) => TableEntries(answer, mode));
   tables.forEach((entries, mode) => ShowTable(mode, entries));
   if (tables.some((entries) => entries === null)) {
