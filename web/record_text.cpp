@@ -21,15 +21,18 @@ bool ParseRecordText(const char* text, GameRecord* record) {
   GameMode mode = *c++ == '1' ? CrazyShift : Normal;
   if (*c++ != ' ') return false;
   int count = 0;
-  while (*c != '\0') {
+  while (*c != '\0' && *c != ' ') {
     int high = HexDigit(c[0]);
     int low = high < 0 ? -1 : HexDigit(c[1]);
     if (low < 0 || count == MostRecordedActions) return false;
     record->actions[count++] = static_cast<uint8_t>(high * 16 + low);
     c += 2;
   }
+  const bool hintUsed = *c == ' ';
+  if (hintUsed && (c[1] != 'h' || c[2] != '\0')) return false;
   record->deal = static_cast<uint32_t>(deal);
   record->mode = mode;
+  record->hintUsed = hintUsed;
   record->actionCount = count;
   return true;
 }
@@ -40,6 +43,10 @@ void FormatRecordText(const GameRecord& record, char* out) {
   for (int i = 0; i < record.actionCount; i++) {
     out[length++] = digits[record.actions[i] >> 4];
     out[length++] = digits[record.actions[i] & 15];
+  }
+  if (record.hintUsed) {
+    out[length++] = ' ';
+    out[length++] = 'h';
   }
   out[length] = '\0';
 }

@@ -53,12 +53,22 @@ static void ShowDeal() { PageShowDeal(record.deal, record.mode == CrazyShift ? 1
 void NoteNewGame() {
   record.deal = dealNumber;
   record.mode = game.mode;
+  record.hintUsed = false;
   record.actionCount = 0;
   recordTooLong = false;
   litCell = -1;
   StoreRecord();
   ShowDeal();
 }
+
+// "Indice" has lit a block: the game keeps the mark to its end, across reloads.
+extern "C" EMSCRIPTEN_KEEPALIVE void NoteHintUsed() {
+  if (Viewing() || record.hintUsed) return;
+  record.hintUsed = true;
+  StoreRecord();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int HintWasUsed() { return record.hintUsed ? 1 : 0; }
 
 // Deal number deal in Décalage Fou (crazy 1) or Normal, as "Nouveau Jeu" starts a game: the
 // Options' mode for the next game stays as it is.

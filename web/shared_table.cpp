@@ -37,10 +37,11 @@ EM_JS(void, PageTakeFinishedGame, (uint32_t deal, int crazy, const uint8_t* acti
 
 // The game on the board, when it is over and its record plays again to the same end, goes
 // to the page with the name of the last name dialog; nothing goes otherwise. The replay
-// guards against a record that stopped growing or a game resumed from an older one.
+// guards against a record that stopped growing or a game resumed from an older one. A game
+// played with the hint is not offered.
 extern "C" EMSCRIPTEN_KEEPALIVE void OfferFinishedGame() {
-  if (viewing || CountPairs() != 0) return;
   const GameRecord& record = RecordOfThisGame();
+  if (viewing || CountPairs() != 0 || record.hintUsed) return;
   const int32_t score = game.score;
   SetPlayersGameAside();
   StartDeal(record.deal, record.mode);

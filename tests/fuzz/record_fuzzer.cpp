@@ -7,7 +7,7 @@
 #include "web/record_text.h"
 
 static bool Same(const GameRecord& a, const GameRecord& b) {
-  return a.deal == b.deal && a.mode == b.mode && a.actionCount == b.actionCount &&
+  return a.deal == b.deal && a.mode == b.mode && a.hintUsed == b.hintUsed && a.actionCount == b.actionCount &&
          memcmp(a.actions, b.actions, static_cast<size_t>(a.actionCount)) == 0;
 }
 

@@ -4,7 +4,7 @@
 "use strict";
 
 const RecordKey = "gribouk:partie";
-const LongestRecordText = 10 + 3 + 2 * 100000;  // as the program writes it; anything longer is not its
+const LongestRecordText = 10 + 3 + 2 * 100000 + 2;  // as the program writes it; anything longer is not its
 const LongestAddressPart = 40;
 const LargestDeal = 4294967295;
 const DayMilliseconds = 86400000;
@@ -106,7 +106,7 @@ function SavedRecord() {
   try { text = localStorage.getItem(RecordKey); } catch (error) { /* none */ }
   if (text === null) return "";
   // Not the program's: handed over all the same, so that it is dropped with its notice.
-  return text.length <= LongestRecordText && /^[0-9a-f ]+$/.test(text) ? text : "x";
+  return text.length <= LongestRecordText && /^[0-9a-h ]+$/.test(text) ? text : "x";
 }
 
 // ---- Replay, share, the deal of the day -----------------------------------------------

@@ -35,6 +35,7 @@ function LightHint({ id, cell }) {
   if (!SamePosition(hintPosition, PositionNow())) return;
   hintPosition = null;
   const row = Math.floor(cell / HintRowStep), column = cell % HintRowStep;
+  core._NoteHintUsed();
   hintUsed = true;
   core._ClickWindowAt(0, 0);
   core._ClickWindowAt(CursorBoardLeft + CursorCellSize * column + CursorCellSize / 2,

@@ -25,7 +25,7 @@ const viewerDialog = document.getElementById("dlg-viewer");
 const sendNameDialog = document.getElementById("dlg-send-name");
 const sendNameField = document.getElementById("send-name");
 
-// A later hint sets this: a game played with help is not sent. A new deal clears it.
+// A hint lit sets this: a game played with help is not sent. The game's record keeps it.
 let hintUsed = false;
 let finishedGame = null;  // { deal, mode, moves, name } of the game on the board, once over
 let boardOver = false;
@@ -253,7 +253,7 @@ page.showGameStatus = (score, selectionValue, over) => {
 const ShowDealOnPage = page.showDeal;
 page.showDeal = (deal, crazy) => {
   ShowDealOnPage(deal, crazy);
-  hintUsed = false;
+  hintUsed = core._HintWasUsed() !== 0;
 };
 
 function SendFinishedGame() {
