@@ -9,7 +9,7 @@ string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" style "${style}")
 string(REGEX REPLACE "\n[ \t]+" "\n" style "${style}")
 string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js)
+foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
   file(READ ${FOLDER}/${script} code)
   # The page's own scripts go without their comments, indentation and blank lines: fewer
   # bytes to send. No string or regular expression of theirs holds "//" after a space.

@@ -1,15 +1,28 @@
 // The solver in a worker of its own: each message is { id, position } with the position's
-// bytes; the answer is { id, cell }, the cell to click (row * 16 + column) or -1 for none.
+// bytes, answered by { id, cell }, the cell to click (row * 16 + column) or -1 for none; or
+// { id, parDeal } with a Normal deal's number, answered by { id, parDeal, score, moves }, the
+// par of that deal and its cells, each clicked twice.
 "use strict";
 
 const PositionBytes = 165;
+const LargestDeal = 4294967295;
 
 importScripts("solver.js");
 const solving = createSolver();
 
+function ParOf(solver, deal) {
+  const score = solver._ParOfDeal(deal);
+  const at = solver._ParMoves();
+  return { score, moves: Array.from(solver.HEAPU8.subarray(at, at + solver._ParMoveCount())) };
+}
+
 self.onmessage = async (event) => {
-  const { id, position } = event.data;
+  const { id, position, parDeal } = event.data;
   const solver = await solving;
+  if (parDeal !== undefined) {
+    if (Number.isSafeInteger(parDeal) && parDeal >= 0 && parDeal <= LargestDeal) self.postMessage({ id, parDeal, ...ParOf(solver, parDeal) });
+    return;
+  }
   let cell = -1;
   if (position instanceof Uint8Array && position.length === PositionBytes) {
     solver.HEAPU8.set(position, solver._HintPositionBuffer());

@@ -1,0 +1,82 @@
+// "Meilleur score trouvé": the par of the Normal deal on the board, searched from the deal's
+// start in a solver worker of its own, so that the hint's worker stays free, and shown under
+// the board once the game is over, beside the player's score. Décalage Fou has no par: a game
+// there under good play has no end. The end also says whether the hint was used.
+"use strict";
+
+const MostParsKept = 32;
+const gameEndLine = document.getElementById("game-end");
+let parWorker = null;
+let parAsked = 0;           // the number of the last search asked
+let parSearched = null;     // the deal the worker searches now, or null
+const parsFound = new Map();  // deal -> { score, moves }, the same deal having the same par
+let parDeal = null;         // the Normal deal on the board; null in Décalage Fou
+let endScore = null;        // the player's score once no pair is left, else null
+let gameEndPending = false;
+
+function SearchPar() {
+  if (parDeal === null || parsFound.has(parDeal) || parSearched === parDeal) return;
+  // Another deal's search is of no use any more: it stops with its worker.
+  if (parSearched !== null) { parWorker.terminate(); parWorker = null; }
+  if (!parWorker) {
+    parWorker = new Worker("solver_worker.js");
+    parWorker.onmessage = (event) => TakePar(event.data);
+  }
+  parSearched = parDeal;
+  parWorker.postMessage({ id: ++parAsked, parDeal });
+}
+
+function TakePar({ id, parDeal: deal, score, moves }) {
+  if (id !== parAsked) return;
+  parSearched = null;
+  if (parsFound.size === MostParsKept) parsFound.delete(parsFound.keys().next().value);
+  parsFound.set(deal, { score, moves });
+  if (deal === parDeal) ShowGameEnd(); else SearchPar();
+}
+
+const Grouped = (number) => String(number).replace(/\B(?=(\d{3})+(?!\d))/g, "\u00a0");
+
+function ParText(score) {
+  const found = parsFound.get(parDeal);
+  if (!found) return "Meilleur score trouvé : recherche en cours… · votre score " + Grouped(score);
+  const text = "Meilleur score trouvé : " + Grouped(found.score) + " · votre score " + Grouped(score);
+  if (score > found.score) return text + " : vous avez fait mieux que le meilleur score trouvé !";
+  if (score === found.score) return text + " : vous l'égalez !";
+  // Rounded, but never up to 100 % for a score below it.
+  return text + ", soit " + Math.min(99, Math.round((100 * score) / found.score)) + "\u00a0%";
+}
+
+function ShowGameEnd() {
+  if (gameEndPending) return;
+  gameEndPending = true;
+  // After the frame, as the panel's spoken status: the frame of the last click lays out nothing more.
+  setTimeout(() => {
+    gameEndPending = false;
+    const lines = [];
+    if (endScore !== null && parDeal !== null) lines.push(ParText(endScore));
+    if (endScore !== null && core && core._HintWasUsed())
+      lines.push("Partie jouée avec l'indice : elle n'est pas envoyée au classement du jour.");
+    const text = lines.join("\n");
+    if (gameEndLine.textContent !== text) gameEndLine.textContent = text;
+  });
+}
+
+const ShowStatusBeforePar = page.showGameStatus;
+page.showGameStatus = (score, selectionValue, over) => {
+  ShowStatusBeforePar(score, selectionValue, over);
+  if (viewer) return;
+  const nowEnd = over !== 0 ? score : null;
+  if (nowEnd === endScore) return;
+  endScore = nowEnd;
+  ShowGameEnd();
+};
+
+const ShowDealBeforePar = page.showDeal;
+page.showDeal = (deal, crazy) => {
+  ShowDealBeforePar(deal, crazy);
+  parDeal = crazy ? null : deal;
+  endScore = null;
+  ShowGameEnd();
+  // Once the board is painted: the worker's start takes nothing from the first paint.
+  (window.requestIdleCallback || setTimeout)(SearchPar, { timeout: 500 });
+};
