@@ -11,16 +11,23 @@ let parAsked = 0;           // the number of the last search asked
 let parSearched = null;     // the deal the worker searches now, or null
 const parsFound = new Map();  // deal -> { score, moves }, the same deal having the same par
 let parDeal = null;         // the Normal deal on the board; null in Décalage Fou
+let parFailed = null;       // a deal whose search could not run (its worker did not load)
 let endScore = null;        // the player's score once no pair is left, else null
 let gameEndPending = false;
 
 function SearchPar() {
-  if (parDeal === null || parsFound.has(parDeal) || parSearched === parDeal) return;
+  if (parDeal === null || parDeal === parFailed || parsFound.has(parDeal) || parSearched === parDeal) return;
   // Another deal's search is of no use any more: it stops with its worker.
   if (parSearched !== null) { parWorker.terminate(); parWorker = null; }
   if (!parWorker) {
     parWorker = new Worker("solver_worker.js");
     parWorker.onmessage = (event) => TakePar(event.data);
+    parWorker.onerror = () => {
+      parFailed = parSearched;
+      parSearched = null;
+      parWorker = null;
+      ShowGameEnd();
+    };
   }
   parSearched = parDeal;
   parWorker.postMessage({ id: ++parAsked, parDeal });
@@ -53,7 +60,7 @@ function ShowGameEnd() {
   setTimeout(() => {
     gameEndPending = false;
     const lines = [];
-    if (endScore !== null && parDeal !== null) lines.push(ParText(endScore));
+    if (endScore !== null && parDeal !== null && parDeal !== parFailed) lines.push(ParText(endScore));
     if (endScore !== null && core && core._HintWasUsed())
       lines.push("Partie jouée avec l'indice : elle n'est pas envoyée au classement du jour.");
     const text = lines.join("\n");
