@@ -22,7 +22,6 @@ after(async () => { await browser.close(); });
 
 const grouped = (number) => String(number).replace(/\B(?=(\d{3})+(?!\d))/g, "\u00a0");
 const endLine = (page) => page.locator("#game-end").textContent();
-const digitsOf = (text) => Number(text.replace(/\D/g, ""));
 const cellOfClick = ([x, y]) => Math.floor((y - BoardTop) / CellSize) * 12 + Math.floor((x - BoardLeft) / CellSize);
 const clicksOf = (cell) => {
   const point = [BoardLeft + CellSize * (cell % 16) + CellSize / 2, BoardTop + CellSize * Math.floor(cell / 16) + CellSize / 2];
@@ -84,14 +83,16 @@ test("a Normal game ends beside the best score found for its deal, a line the co
   assert.equal(await endLine(page), "Meilleur score trouvé : " + grouped(par.score) + " · votre score " + grouped(player) + ", soit " +
     Math.round((100 * player) / par.score) + "\u00a0%");
 
-  // The same deal again: the same par, at once; the line goes while the game is on.
+  // The same deal again, played along the par's own line: the par kept for the deal, equalled.
   await answerNameDialog(page);
   await page.click("#replay-deal");
   await nextFrames(page);
-  assert.equal(await endLine(page), "");
-  await playClicks(page, game.clicks);
-  await page.locator("#game-end", { hasText: "soit" }).waitFor({ timeout: 5000 });
-  assert.equal(digitsOf((await endLine(page)).split("·")[0]), par.score);
+  assert.equal(await endLine(page), "", "nothing while the game is on");
+  const parClicks = par.moves.flatMap(clicksOf);
+  for (let i = 0; i < parClicks.length; i += 3) await clickBoard(page, parClicks[i + 1], parClicks[i + 2]);
+  await page.locator("#game-end", { hasText: "égalez" }).waitFor({ timeout: 10000 });
+  assert.equal(await endLine(page), "Meilleur score trouvé : " + grouped(par.score) + " · votre score " + grouped(par.score) +
+    " : vous l'égalez !");
   assert.deepEqual(errors, []);
   await context.close();
 });
