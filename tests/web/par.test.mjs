@@ -4,6 +4,7 @@
 // table, and keeps the mark across a reload, in its record; a replay of the deal clears it,
 // and records stored without the mark still resume.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { after, before, test } from "node:test";
 
 import {
@@ -15,6 +16,8 @@ const Seconds = 1798000000;
 const HintLine = "Partie jouée avec l'indice : elle n'est pas envoyée au classement du jour.";
 // The par's search takes seconds, more on a loaded machine.
 const ParTimeout = 120000;
+// The page's par budget, in positions made: the native solver given the same finds the same line.
+const ParNodes = 1200000;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -27,6 +30,18 @@ const clicksOf = (cell) => {
   const point = [BoardLeft + CellSize * (cell % 16) + CellSize / 2, BoardTop + CellSize * Math.floor(cell / 16) + CellSize / 2];
   return ["click", ...point, "click", ...point];
 };
+
+// gribouk-solve's par of a Normal deal: { score, moves } with the moves as the page's cells.
+function nativePar(deal) {
+  const text = execFileSync(process.env.GRIBOUK_SOLVER, ["--partie", String(deal), "--mode", "normal", "--noeuds", String(ParNodes)],
+    { encoding: "utf8" });
+  const score = Number(/^score (\d+)$/m.exec(text)[1]);
+  const moves = /^coups(.*)$/m.exec(text)[1].trim().split(/\s+/).filter(Boolean).map((move) => {
+    const [row, column] = move.split(",").map(Number);
+    return row * 16 + column;
+  });
+  return { score, moves };
+}
 
 // The oracle's player's whole game of that deal: its steps, and its actions as a record has them.
 function wholeGame(deal, mode) {
@@ -68,13 +83,14 @@ async function useHint(page) {
   await page.waitForFunction(() => !/Sélection/.test(document.getElementById("game-status").textContent), null, { timeout: 5000 });
 }
 
-test("a Normal game ends beside the best score found for its deal, a line the core replays to that score", async () => {
+test("a Normal game ends beside the best score found for its deal: the native solver's, a line the core replays to it", async () => {
   const { context, page, errors } = await openGame(browser, { seconds: Seconds });
   const game = wholeGame(Seconds, 0);
   await playClicks(page, game.clicks);
   await page.locator("#game-end", { hasText: /Meilleur score trouvé : \d/ }).waitFor({ timeout: ParTimeout });
   const par = await page.evaluate(() => parsFound.get(parDeal));
 
+  assert.deepEqual(par, nativePar(Seconds), "the page's par is the native solver's for the same budget");
   const replayed = runOracle(oracleFolder(), Seconds, ["deal", Seconds, 0, ...par.moves.flatMap(clicksOf)]).steps.at(-1);
   assert.equal(replayed.score, par.score, "the par's line replays to the par");
   assert.ok(replayed.gameOver, "the par's line plays the game to its end");

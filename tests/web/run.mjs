@@ -31,7 +31,7 @@ for (let i = 0; i < args.length; i++) {
   else files.push(resolve(args[i]));
 }
 if (!options.site || files.length === 0) {
-  console.error("usage: node tests/web/run.mjs --site DIR [--data DIR] [--oracle PATH] [--server DIR] FILE...");
+  console.error("usage: node tests/web/run.mjs --site DIR [--data DIR] [--oracle PATH] [--server DIR] [--solver PATH] FILE...");
   process.exit(2);
 }
 
@@ -44,6 +44,7 @@ const env = {
   GRIBOUK_DATA_DIR: options.data ? resolve(options.data) : "",
   GRIBOUK_ORACLE: options.oracle ? resolve(options.oracle) : "",
   GRIBOUK_SERVER_DIR: options.server ? resolve(options.server) : "",  // gribouk-server and gribouk-autoplay
+  GRIBOUK_SOLVER: options.solver ? resolve(options.solver) : "",  // gribouk-solve
 };
 // The server runs in this process, so the tests run in a child: both must keep going.
 const { spawn } = await import("node:child_process");
