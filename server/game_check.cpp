@@ -8,11 +8,14 @@ int64_t DayOfTime(int64_t unixSeconds) {
   return unixSeconds >= 0 ? unixSeconds / SecondsADay : -((-unixSeconds + SecondsADay - 1) / SecondsADay);
 }
 
-static bool FindDay(uint32_t deal, GameMode mode, int64_t now, int64_t& day) {
+std::vector<int64_t> DaysTaken(int64_t now) {
   const int64_t today = DayOfTime(now);
-  const bool inGrace = now - today * SecondsADay < GraceSeconds;
-  for (int64_t candidate : {today, today - 1}) {
-    if (candidate != today && !inGrace) break;
+  if (now - today * SecondsADay < GraceSeconds) return {today, today - 1};
+  return {today};
+}
+
+static bool FindDay(uint32_t deal, GameMode mode, int64_t now, int64_t& day) {
+  for (int64_t candidate : DaysTaken(now)) {
     if (DealOfTheDay(candidate, mode) == deal) {
       day = candidate;
       return true;
@@ -34,9 +37,14 @@ bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, 
                                                            : "deal: not a deal of the day";
     return false;
   }
-  StartDeal(submission.deal, submission.mode);
-  for (size_t i = 0; i < submission.actions.size(); i++) {
-    const uint8_t action = submission.actions[i];
+  return ReplayFinishedGame(submission.deal, submission.mode, submission.actions, checked.score, error);
+}
+
+bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
+                        std::string& error) {
+  StartDeal(deal, mode);
+  for (size_t i = 0; i < actions.size(); i++) {
+    const uint8_t action = actions[i];
     if (action != UndoAction && action >= CellCount) {
       error = "move " + std::to_string(i + 1) + ": off the board (" + std::to_string(action) + ")";
       return false;
@@ -50,6 +58,6 @@ bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, 
     error = "the game is not finished: pairs are left on the board";
     return false;
   }
-  checked.score = game.score;
+  score = game.score;
   return true;
 }

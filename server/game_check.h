@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/submission.h"
 
@@ -17,6 +18,15 @@ struct CheckedGame {
 
 // The UTC day of a time in seconds since 1970.
 int64_t DayOfTime(int64_t unixSeconds);
+
+// The days whose deals are taken at that time: today, and yesterday during the grace.
+std::vector<int64_t> DaysTaken(int64_t unixSeconds);
+
+// Plays the actions from the deal through the rules: true, with the score reached, when every
+// action plays and no pair is left after the last; false, saying why, otherwise. Plays on
+// this thread's game.
+bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
+                        std::string& error);
 
 // True when the submission's deal is a deal of the day at that time in its mode, its every
 // action plays and it leaves no pair; the game's day and score are then in checked. False,

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "server/par_search.h"
 #include "server/score_store.h"
 #include "server/scores_api.h"
 #include "server/submission.h"
@@ -27,13 +29,15 @@ struct Options {
   bool forwardedFor = false;
   int tableCacheMilliseconds = DefaultTableCacheMilliseconds;
   RateLimits limits;
+  ParSettings par{60, 0, DefaultParThreads()};
 };
 
 const char Usage[] =
     "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
-    "                      [--table-cache-ms N]\n"
+    "                      [--table-cache-ms N] [--par-seconds N] [--par-threads N]\n"
+    "                      [--par-nodes N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
@@ -45,17 +49,24 @@ const char Usage[] =
     "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
     "                    X-Forwarded-For header the balancer sets\n"
     "  --table-cache-ms  how long a table read is answered again unless a game kept here\n"
-    "                    enters it (default 1000; 0: every read goes to the database)\n";
+    "                    enters it (default 1000; 0: every read goes to the database)\n"
+    "  --par-seconds     how long the par of each Normal deal of the day is searched, once,\n"
+    "                    unless the database holds it (default 60; 0: this server searches none)\n"
+    "  --par-threads     threads of that search (default a quarter of the cores)\n"
+    "  --par-nodes       at most this many positions as well (default no limit); the same\n"
+    "                    number gives the same par\n";
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool ReadCount(const char* text, int least, int most, int& value) {
+template <typename Number>
+bool ReadCount(const char* text, long long least, long long most, Number& value) {
   char* end = nullptr;
-  const long number = strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || number < least || number > most) return false;
-  value = static_cast<int>(number);
+  errno = 0;
+  const long long number = strtoll(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || errno != 0 || number < least || number > most) return false;
+  value = static_cast<Number>(number);
   return true;
 }
 
@@ -88,6 +99,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     else if (option == "--threads") ok = ReadCount(value, 1, 1024, options.threads);
     else if (option == "--table-cache-ms") ok = ReadCount(value, 0, 60000, options.tableCacheMilliseconds);
     else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
+    else if (option == "--par-seconds") ok = ReadCount(value, 0, 86400, options.par.seconds);
+    else if (option == "--par-threads") ok = ReadCount(value, 1, 256, options.par.threads);
+    else if (option == "--par-nodes") ok = ReadCount(value, 1, 1LL << 40, options.par.nodes);
     else if (option == "--games-a-minute") ok = ReadCount(value, 1, 100000000, games), options.limits.gamesAMinute = games;
     else if (option == "--moves-a-minute") ok = ReadCount(value, 1, 2000000000, moves), options.limits.movesAMinute = moves;
     else ok = false;
@@ -231,5 +245,9 @@ int main(int argc, char** argv) {
     server.stop();
   });
   stopper.detach();
+  // Once the server stops, the par's search is cancelled and waited for.
+  std::unique_ptr<ParSearch> par;
+  if (options.par.seconds > 0)
+    par = std::make_unique<ParSearch>(*store, options.par, Now, [&api](int64_t day) { api.ParFound(day); });
   return server.listen_after_bind() ? 0 : 1;
 }

@@ -36,6 +36,15 @@ CREATE TABLE IF NOT EXISTS score_counts (
   games BIGINT NOT NULL,
   PRIMARY KEY (day, mode, score)
 );
+CREATE TABLE IF NOT EXISTS pars (
+  day INTEGER NOT NULL,
+  mode SMALLINT NOT NULL,
+  deal BIGINT NOT NULL,
+  score INTEGER NOT NULL,
+  actions BYTEA NOT NULL,
+  found BIGINT NOT NULL,
+  PRIMARY KEY (day, mode)
+);
 COMMIT;
 )";
 
@@ -57,6 +66,11 @@ static const struct {
      "SELECT id, name, score, action_count, received FROM games WHERE day = $1 AND mode = $2 "
      "ORDER BY score DESC, id LIMIT $3"},
     {"game", "SELECT day, mode, deal, name, actions, score, received FROM games WHERE id = $1"},
+    {"add_par",
+     "INSERT INTO pars (day, mode, deal, score, actions, found) VALUES ($1, $2, $3, $4, $5, $6) "
+     "ON CONFLICT (day, mode) DO UPDATE SET deal = excluded.deal, score = excluded.score, "
+     "actions = excluded.actions, found = excluded.found WHERE excluded.score > pars.score"},
+    {"par", "SELECT deal, score, actions, found FROM pars WHERE day = $1 AND mode = $2"},
 };
 
 namespace {
@@ -71,6 +85,15 @@ struct Result {
     return std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column));
   }
   int64_t Number(int row, int column) const { return std::stoll(PQgetvalue(result, row, column)); }
+  // A bytea column, which comes as text in hex.
+  std::vector<uint8_t> Bytes(int row, int column) const {
+    size_t size = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result, row, column)), &size);
+    if (!bytes) throw std::runtime_error("PostgreSQL: cannot read the moves");
+    std::vector<uint8_t> value(bytes, bytes + size);
+    PQfreemem(bytes);
+    return value;
+  }
   PGresult* result;
 };
 
@@ -185,13 +208,37 @@ class PostgresStore : public ScoreStore {
     game.mode = static_cast<GameMode>(rows.Number(0, 1));
     game.deal = static_cast<uint32_t>(rows.Number(0, 2));
     game.name = rows.Text(0, 3);
-    size_t size = 0;
-    unsigned char* actions = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(rows.result, 0, 4)), &size);
-    if (!actions) throw std::runtime_error("PostgreSQL: cannot read the moves");
-    game.actions.assign(actions, actions + size);
-    PQfreemem(actions);
+    game.actions = rows.Bytes(0, 4);
     game.score = static_cast<int32_t>(rows.Number(0, 5));
     game.time = rows.Number(0, 6);
+    return true;
+  }
+
+  void AddPar(const Par& par) override {
+    Lease lease(*this);
+    Values add;
+    add.Add(par.day);
+    add.Add(int64_t(par.mode));
+    add.Add(int64_t(par.deal));
+    add.Add(int64_t(par.score));
+    add.AddBytes(par.actions.data(), par.actions.size());
+    add.Add(par.time);
+    Run(lease, "add_par", add, PGRES_COMMAND_OK);
+  }
+
+  bool FindPar(int64_t day, GameMode mode, Par& par) override {
+    Lease lease(*this);
+    Values values;
+    values.Add(day);
+    values.Add(int64_t(mode));
+    Result rows = Run(lease, "par", values, PGRES_TUPLES_OK);
+    if (rows.Rows() == 0) return false;
+    par.day = day;
+    par.mode = mode;
+    par.deal = static_cast<uint32_t>(rows.Number(0, 0));
+    par.score = static_cast<int32_t>(rows.Number(0, 1));
+    par.actions = rows.Bytes(0, 2);
+    par.time = rows.Number(0, 3);
     return true;
   }
 

@@ -36,6 +36,17 @@ struct Receipt {
   int64_t time;
 };
 
+// The best line the server's own search found for a day's deal, as the actions of a game
+// record (a finished game).
+struct Par {
+  int64_t day;  // DayNumber of the deal's day
+  GameMode mode;
+  uint32_t deal;
+  int32_t score;
+  std::vector<uint8_t> actions;
+  int64_t time;  // when it was found, seconds since 1970 (UTC)
+};
+
 // The database cannot be reached now: the request is answered 503 and the next one tries again.
 struct DatabaseUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -50,6 +61,10 @@ class ScoreStore {
   // The best games of that day and mode, best first, the earlier first among equal scores.
   virtual std::vector<TableEntry> Table(int64_t day, GameMode mode, int limit) = 0;
   virtual bool Find(int64_t id, StoredGame& game) = 0;
+  // Keeps the par of its day and mode unless one as good is kept: of two servers' searches,
+  // the better stays, and the first of two equal ones.
+  virtual void AddPar(const Par& par) = 0;
+  virtual bool FindPar(int64_t day, GameMode mode, Par& par) = 0;
 };
 
 // "postgresql://..." or "postgres://..." (no password in it: libpq reads PGPASSWORD or

@@ -101,10 +101,15 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
                            {"score", entry.score},
                            {"moves", entry.moveCount},
                            {"time", TimeText(entry.time)}});
-  answer = JsonAnswer(200, json{{"day", DayText(day)},
-                                {"mode", mode},
-                                {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
-                                {"entries", std::move(entries)}});
+  json table{{"day", DayText(day)},
+             {"mode", mode},
+             {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
+             {"entries", std::move(entries)}};
+  Par par;
+  if (mode == Normal)
+    table["par"] = store_.FindPar(day, Normal, par) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
+                                                    : json(nullptr);
+  answer = JsonAnswer(200, table);
   Cache(key, answer);
   return answer;
 }

@@ -33,12 +33,16 @@ class ScoresApi {
 
   // POST /api/games: checks and keeps a finished game of the day.
   Answer Submit(std::string_view body, const std::string& address, int64_t nowUnixSeconds);
-  // GET /api/table?mode=M&day=YYYY-MM-DD&limit=N: the day's best games (day: today by default).
+  // GET /api/table?mode=M&day=YYYY-MM-DD&limit=N: the day's best games (day: today by default),
+  // in Normal with the day's par: the best line the server's search found, or null.
   Answer Table(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds);
   // GET /api/games/ID: one kept game with its moves.
   Answer Game(const std::string& id);
   // GET /api/today: the day and its deal in each mode.
   Answer Today(int64_t nowUnixSeconds);
+
+  // A par kept for that day through this server shows in its table at once.
+  void ParFound(int64_t day) { ForgetTables(day, Normal); }
 
  private:
   using TableKey = std::tuple<int64_t, int, int>;  // day, mode, limit

@@ -26,6 +26,15 @@ CREATE TABLE IF NOT EXISTS score_counts (
   games INTEGER NOT NULL,
   PRIMARY KEY (day, mode, score)
 );
+CREATE TABLE IF NOT EXISTS pars (
+  day INTEGER NOT NULL,
+  mode INTEGER NOT NULL,
+  deal INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  actions BLOB NOT NULL,
+  found INTEGER NOT NULL,
+  PRIMARY KEY (day, mode)
+);
 )";
 
 namespace {
@@ -55,10 +64,16 @@ class SqliteStore : public ScoreStore {
         "SELECT id, name, score, action_count, received FROM games WHERE day = ? AND mode = ? "
         "ORDER BY score DESC, id LIMIT ?");
     byId_ = Prepare("SELECT day, mode, deal, name, actions, score, received FROM games WHERE id = ?");
+    addPar_ = Prepare(
+        "INSERT INTO pars (day, mode, deal, score, actions, found) VALUES (?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (day, mode) DO UPDATE SET deal = excluded.deal, score = excluded.score, "
+        "actions = excluded.actions, found = excluded.found WHERE excluded.score > pars.score");
+    par_ = Prepare("SELECT deal, score, actions, found FROM pars WHERE day = ? AND mode = ?");
   }
 
   ~SqliteStore() override {
-    for (sqlite3_stmt* statement : {insert_, count_, begin_, commit_, rollback_, byFingerprint_, better_, table_, byId_})
+    for (sqlite3_stmt* statement :
+         {insert_, count_, begin_, commit_, rollback_, byFingerprint_, better_, table_, byId_, addPar_, par_})
       sqlite3_finalize(statement);
     sqlite3_close(db_);
   }
@@ -127,10 +142,38 @@ class SqliteStore : public ScoreStore {
     game.mode = static_cast<GameMode>(sqlite3_column_int(byId_, 1));
     game.deal = static_cast<uint32_t>(sqlite3_column_int64(byId_, 2));
     game.name = Text(byId_, 3);
-    const auto* actions = static_cast<const uint8_t*>(sqlite3_column_blob(byId_, 4));
-    game.actions.assign(actions, actions + sqlite3_column_bytes(byId_, 4));
+    game.actions = Bytes(byId_, 4);
     game.score = sqlite3_column_int(byId_, 5);
     game.time = sqlite3_column_int64(byId_, 6);
+    return true;
+  }
+
+  void AddPar(const Par& par) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    Statement add(addPar_);
+    sqlite3_bind_int64(addPar_, 1, par.day);
+    sqlite3_bind_int(addPar_, 2, par.mode);
+    sqlite3_bind_int64(addPar_, 3, par.deal);
+    sqlite3_bind_int(addPar_, 4, par.score);
+    sqlite3_bind_blob(addPar_, 5, par.actions.data(), par.actions.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(addPar_, 6, par.time);
+    if (sqlite3_step(addPar_) != SQLITE_DONE) Fail("cannot store the par");
+  }
+
+  bool FindPar(int64_t day, GameMode mode, Par& par) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    Statement find(par_);
+    sqlite3_bind_int64(par_, 1, day);
+    sqlite3_bind_int(par_, 2, mode);
+    const int status = sqlite3_step(par_);
+    if (status == SQLITE_DONE) return false;
+    if (status != SQLITE_ROW) Fail("cannot read the par");
+    par.day = day;
+    par.mode = mode;
+    par.deal = static_cast<uint32_t>(sqlite3_column_int64(par_, 0));
+    par.score = sqlite3_column_int(par_, 1);
+    par.actions = Bytes(par_, 2);
+    par.time = sqlite3_column_int64(par_, 3);
     return true;
   }
 
@@ -176,6 +219,11 @@ class SqliteStore : public ScoreStore {
     return std::string(text ? text : "", sqlite3_column_bytes(statement, column));
   }
 
+  static std::vector<uint8_t> Bytes(sqlite3_stmt* statement, int column) {
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, column));
+    return std::vector<uint8_t>(bytes, bytes + sqlite3_column_bytes(statement, column));
+  }
+
   [[noreturn]] void Fail(const char* what) {
     const std::string message = std::string("SQLite: ") + what + ": " + (db_ ? sqlite3_errmsg(db_) : "no memory");
     const int code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
@@ -207,6 +255,8 @@ class SqliteStore : public ScoreStore {
   sqlite3_stmt* better_ = nullptr;
   sqlite3_stmt* table_ = nullptr;
   sqlite3_stmt* byId_ = nullptr;
+  sqlite3_stmt* addPar_ = nullptr;
+  sqlite3_stmt* par_ = nullptr;
 };
 
 }  // namespace

@@ -37,9 +37,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The par's search, which each start would begin, is left out: the runs measure requests alone.
 start_server() {
   "$bin/gribouk-server" --database "$database" --port "$port" --threads 192 --db-connections 64 \
-    --games-a-minute 100000000 --moves-a-minute 2000000000 >>"$work/server.out" 2>>"$work/server.err" &
+    --games-a-minute 100000000 --moves-a-minute 2000000000 --par-seconds 0 >>"$work/server.out" 2>>"$work/server.err" &
   pid=$!
   for _ in $(seq 100); do curl -sf "${url}api/today" >/dev/null 2>&1 && return 0; sleep 0.05; done
   echo "the server did not start" >&2

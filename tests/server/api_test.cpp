@@ -57,9 +57,10 @@ class Api : public testing::TestWithParam<const char*> {
   void TearDown() override {
     if (std::string(GetParam()) == "sqlite") std::filesystem::remove_all(std::filesystem::path(database_).parent_path());
   }
-  // A server on the test's database; generous limits unless the test gives its own.
+  // A server on the test's database; generous limits unless the test gives its own, and no
+  // search of the par unless it asks for one.
   std::unique_ptr<ServerProcess> Start(std::vector<std::string> options = {"--games-a-minute", "100000"}) {
-    options.insert(options.begin(), {"--database", Database()});
+    options.insert(options.begin(), {"--database", Database(), "--par-seconds", "0"});
     auto server = std::make_unique<ServerProcess>(options);
     EXPECT_TRUE(server->running());
     return server;
@@ -248,6 +249,65 @@ TEST_P(Api, TheTableOutlivesTheServer) {
   EXPECT_EQ(played.score, Table(*again, CrazyShift)["entries"][0]["score"]);
 }
 
+// The par of the day with a budget in positions, which gives the same par every time.
+const std::vector<std::string> TinyParSearch = {"--par-seconds", "60", "--par-nodes", "2000", "--par-threads", "2"};
+
+// Today's Normal table once it shows a par, a minute at most (a loaded machine is slow).
+static json TableWithPar(const ServerProcess& server) {
+  json table;
+  for (int i = 0; i < 600; i++) {
+    table = Table(server, Normal);
+    if (!table.value("par", json()).is_null()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return table;
+}
+
+TEST_P(Api, TheParOfTheDayShowsWithTheNormalTableReplaysAndOutlivesTheServer) {
+  json par;
+  {
+    auto server = Start(TinyParSearch);
+    par = TableWithPar(*server)["par"];
+    ASSERT_TRUE(par.is_object()) << par;
+    EXPECT_FALSE(Table(*server, CrazyShift).contains("par"));
+  }
+  std::vector<uint8_t> actions;
+  std::string error;
+  ASSERT_TRUE(DecodeActions(par["moves"].get<std::string>(), actions, error)) << error;
+  int32_t score = 0;
+  ASSERT_TRUE(ReplayFinishedGame(DealOfTheDay(TestDay, Normal), Normal, actions, score, error)) << error;
+  EXPECT_EQ(par["score"], score);
+  // Started again with a search that would last ten minutes, it shows the par kept at once.
+  auto again = Start({"--par-seconds", "600", "--par-threads", "1"});
+  EXPECT_EQ(par, Table(*again, Normal)["par"]);
+}
+
+TEST_P(Api, WhileItsParIsSearchedTheServerAnswersAndStopsWhenAsked) {
+  auto server = Start({"--games-a-minute", "100000", "--par-seconds", "600", "--par-threads", "2"});
+  const json table = Table(*server, Normal);
+  EXPECT_TRUE(table.contains("par") && table["par"].is_null()) << table;
+  EXPECT_EQ(200, Post(*server, Body(FinishedGame(Normal, 3), "A"))->status);
+  EXPECT_EQ(1u, Table(*server, Normal)["entries"].size());
+  // Stopped by SIGTERM, it cancels the search: the test would time out otherwise.
+}
+
+// Two servers on one database, each searching unless the other has kept the par: one par for both.
+TEST_P(Api, TwoServersOnOneDatabaseShowOnePar) {
+  auto first = Start(TinyParSearch);
+  std::vector<std::string> larger = TinyParSearch;
+  larger[3] = "4000";
+  auto second = Start(larger);
+  TableWithPar(*first);
+  TableWithPar(*second);
+  json one, other;
+  for (int i = 0; i < 50 && (one.is_null() || one != other); i++) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    one = Table(*first, Normal)["par"];
+    other = Table(*second, Normal)["par"];
+  }
+  EXPECT_EQ(one, other);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Api, testing::Values("sqlite", "postgres"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
@@ -255,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Databases, Api, testing::Values("sqlite", "postgres"),
 TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
   const std::string database = NewPostgresDatabase();
   if (database.empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
-  ServerProcess first({"--database", database, "--games-a-minute", "1000"});
-  ServerProcess second({"--database", database, "--games-a-minute", "1000"});
+  ServerProcess first({"--database", database, "--games-a-minute", "1000", "--par-seconds", "0"});
+  ServerProcess second({"--database", database, "--games-a-minute", "1000", "--par-seconds", "0"});
   ASSERT_TRUE(first.running() && second.running());
   const std::string body = Body(FinishedGame(Normal, 21), "Un");
   EXPECT_EQ(200, Post(first, body)->status);

@@ -1,8 +1,8 @@
 // The day's shared table in the page, against a real gribouk-server on a SQLite file of the
 // test's own: a finished game of the day sent and shown in the table; one sent while the
 // server is stopped and delivered once it is back; "Voir la partie" playing the stored moves
-// to the stored score while the player's game waits untouched; and the page served without
-// its server.
+// to the stored score while the player's game waits untouched; the server's par of the day
+// above the Normal table; and the page served without its server.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -26,10 +26,13 @@ after(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
+// A search of the day's par with a budget in positions: done in a moment, the same par every time.
+const TinyParSearch = ["--par-nodes", "2000", "--par-threads", "1"];
+
 // gribouk-server serving the site and the table from database, on port (0: a free one).
-async function startTableServer(database, port = 0) {
-  const server = spawn(join(serverDir, "gribouk-server"), ["--database", database, "--site", siteDir, "--port", String(port)],
-    { stdio: ["ignore", "pipe", "pipe"] });
+async function startTableServer(database, port = 0, parSearch = TinyParSearch) {
+  const server = spawn(join(serverDir, "gribouk-server"),
+    ["--database", database, "--site", siteDir, "--port", String(port), ...parSearch], { stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((found, failed) => {
     const timer = setTimeout(() => failed(new Error("gribouk-server did not start: " + output)), 10000);
@@ -238,10 +241,54 @@ test("a waiting game the server refuses, such as yesterday's after noon, is drop
   }
 });
 
+test("the server's par of the day's Normal deal shows above its table, searched and then found", async () => {
+  const database = join(folder, "par.sqlite");
+  // A search of ten minutes: still under way while the page looks.
+  let server = await startTableServer(database, 0, ["--par-seconds", "600", "--par-threads", "1"]);
+  let opened = await openPage(server.url);
+  try {
+    await waitForText(opened.page, "#ranking-par", "Meilleur score trouvé par le solveur : recherche en cours");
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await opened.context.close();
+    await server.stop();
+  }
+
+  server = await startTableServer(database);
+  try {
+    let par = null;
+    for (let i = 0; i < 600 && !par; i++) {
+      par = (await (await fetch(new URL("api/table?mode=0", server.url))).json()).par;
+      if (!par) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(par && par.score > 0, "the server finds the par");
+    opened = await openPage(server.url);
+    const { page, errors } = opened;
+    await page.locator("#ranking-0 li.empty").waitFor();
+    const shown = page.locator("#ranking-par");
+    await waitForText(page, "#ranking-par", "Meilleur score trouvé par le solveur : ");
+    // The score with its thousands apart, as French writes them.
+    const text = await shown.textContent();
+    assert.equal(text.replace(/\s/g, ""), "Meilleurscoretrouvéparlesolveur:" + par.score);
+    assert.match(text, par.score >= 1000 ? /\d\s\d{3}$/ : /\d$/);
+    // Under the Normal heading, above its table; Décalage Fou has none.
+    assert.equal(await shown.evaluate((element) => element.previousElementSibling.textContent), "Normal");
+    assert.equal(await shown.evaluate((element) => element.nextElementSibling.id), "ranking-0");
+    const parBox = await shown.boundingBox(), tableBox = await page.locator("#ranking-0").boundingBox();
+    assert.ok(parBox.y + parBox.height <= tableBox.y + 1, "the par stands above the table");
+    assert.equal(await page.locator(".ranking-par").count(), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await opened.context.close();
+    await server.stop();
+  }
+});
+
 test("served without its server, the table says it is out of reach and the game plays as before", async () => {
   const { context, page, errors } = await openPage(siteUrl);
   await waitForText(page, "#ranking-status", "Le classement du jour n'est pas joignable");
   assert.equal(await page.locator("#ranking li").count(), 0);
+  assert.equal(await page.locator("#ranking-par").textContent(), "", "no par without the server");
   assert.ok(await page.locator("#send-game").isDisabled());
   // A waiting game that is not one (edited by hand) is dropped when read, not sent.
   await page.evaluate((key) => localStorage.setItem(key, '[{"deal":1,"mode":0,"moves":"<b>","name":"x"}, 5]'), WaitingKey);

@@ -17,6 +17,7 @@ const AnswerMilliseconds = 15000;
 const FirstRetryMilliseconds = 15000;
 const LastRetryMilliseconds = 15 * 60000;
 const ViewerPaceMilliseconds = 400;
+const ParAgainMilliseconds = 20000;  // while the server still searches the day's par
 const ModeNames = ["Normal", "Décalage Fou"];
 
 const sendButton = document.getElementById("send-game");
@@ -312,6 +313,20 @@ function ShowTable(mode, entries) {
   }
 }
 
+// The par of the day's Normal deal, above its table: the server's search has found it, or still
+// searches it; nothing while the table is out of reach.
+let parTimer = 0;
+function ShowPar(answer) {
+  const par = answer && answer.status === 200 && answer.body.mode === 0 ? answer.body.par : undefined;
+  let text = "";
+  if (par === null) text = "Meilleur score trouvé par le solveur : recherche en cours";
+  else if (par && typeof par === "object" && IsCount(par.score))
+    text = "Meilleur score trouvé par le solveur : " + par.score.toLocaleString("fr-FR");
+  document.getElementById("ranking-par").textContent = text;
+  clearTimeout(parTimer);
+  if (par === null) parTimer = setTimeout(LoadTables, ParAgainMilliseconds);
+}
+
 let loadingTables = false, loadTablesAgain = false;
 
 // A load asked for while one is on its way runs once that one is shown: the first may have
@@ -324,6 +339,7 @@ async function LoadTables() {
   if (loadTablesAgain) { loadTablesAgain = false; LoadTables(); }
   const tables = answers.map((answer, mode) => TableEntries(answer, mode));
   tables.forEach((entries, mode) => ShowTable(mode, entries));
+  ShowPar(answers[0]);
   if (tables.some((entries) => entries === null)) {
     ShowRankingStatus("Le classement du jour n'est pas joignable (page hors ligne ou servie sans son serveur)." +
       (WaitingGames().length > 0 ? " Vos parties en attente partiront dès que possible." : ""));
