@@ -14,6 +14,7 @@
 
 #include "solver/beam_search.h"
 #include "solver/hint.h"
+#include "nested_search.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -48,7 +49,12 @@ int main(int argc, char** argv) {
         budget.threads = static_cast<int>(extra);
         budget.nodes = nodes;
         budget.maxWidth = width;
-        line = SearchBestLine(deals[i], budget, DefaultWeights(RuleSet::Normal));
+        Weights weights = DefaultWeights(RuleSet::Normal);
+        if (const char* w = getenv("W"))
+          sscanf(w, "%ld,%ld,%ld,%ld", &weights.score, &weights.blocks, &weights.colours, &weights.clearable);
+        line = SearchBestLine(deals[i], budget, weights);
+      } else if (what == "nested") {
+        line = NestedSearchLine(deals[i], static_cast<int>(extra), seconds, first + i);
       } else if (what == "fou") {
         SearchBudget perMove;
         perMove.seconds = seconds;
