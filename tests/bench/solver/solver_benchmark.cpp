@@ -2,6 +2,8 @@
 //   solver_benchmark normal FIRST LAST SECONDS JOBS [THREADS] [NODES] [WIDTH]
 //   solver_benchmark greedy FIRST LAST
 //   solver_benchmark fou FIRST LAST MOVE_SECONDS JOBS MOVES
+//   solver_benchmark nested FIRST LAST SECONDS JOBS LEVEL   (nested Monte-Carlo search)
+// W="score,blocks,colours,clearable" tries other Normal weights than the solver's.
 // One line per deal (deal, score, greedy score, seconds, width, positions), then the mean.
 #include <atomic>
 #include <chrono>
@@ -18,7 +20,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou FIRST LAST [SECONDS JOBS ...]\n");
+    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou|nested FIRST LAST [SECONDS JOBS ...]\n");
     return 2;
   }
   const std::string what = argv[1];
