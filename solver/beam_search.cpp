@@ -10,6 +10,11 @@ using Clock = std::chrono::steady_clock;
 
 // Below this many positions a depth is expanded on one thread: starting threads costs more.
 constexpr size_t ThreadedFrom = 256;
+// Beams up to this width are too quick to measure the cost of a wider one by.
+constexpr int DoublingUpTo = 64;
+// How much wider than the last the next beam may be, and the share of what is left it may take.
+constexpr double MostGrowth = 64;
+constexpr double BudgetShare = 0.85;
 
 struct Back {
   uint32_t parent;
@@ -247,8 +252,9 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
   Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
   uint64_t nodes = best.nodes;
   BeamRun run(budget, weights, cancel, deadline, budget.nodes);
-  // Each width doubles the last; when the budget has no room for a wider beam, what it has left
-  // goes to one last, narrower beam, which often finds another line.
+  // Narrow beams double their width; once one costs a measurable share of the budget, the next
+  // is as wide as what is left allows (the cost of a beam grows about as its width). What the
+  // budget has left then goes to one last, narrower beam, which often finds another line.
   int width = 1;
   bool last = false;
   for (;;) {
@@ -257,19 +263,19 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
     if (!run.Run(start, width, best, nodes) || last || width >= budget.maxWidth) break;
     double spentSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
     uint64_t spentNodes = nodes - nodesBefore;
-    double grow = 2;
+    double grow = width < DoublingUpTo ? 2 : MostGrowth;
     if (budget.seconds > 0) {
       double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-      if (spentSeconds > 0) grow = std::min(grow, 0.9 * left / spentSeconds);
+      if (spentSeconds > 0) grow = std::min(grow, BudgetShare * left / spentSeconds);
     }
     if (budget.nodes > 0 && spentNodes > 0)
-      grow = std::min(grow, 0.9 * static_cast<double>(budget.nodes - std::min(budget.nodes, nodes)) /
+      grow = std::min(grow, BudgetShare * static_cast<double>(budget.nodes - std::min(budget.nodes, nodes)) /
                                 static_cast<double>(spentNodes));
     if (grow < 1.2) {
       if (grow < 0.25 || width < 16) break;
       last = true;
     }
-    int next = static_cast<int>(width * grow);
+    int next = static_cast<int>(std::min(width * grow, static_cast<double>(budget.maxWidth)));
     width = std::min(budget.maxWidth, std::max(last ? 1 : width + 1, next));
   }
   return best;

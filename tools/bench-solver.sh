@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The solver's benchmarks, once each (they are long), results under build/bench/solver/:
-#   normal-1s.txt, normal-10s.txt  100 Normal deals, one thread each, 8 deals side by side
+#   normal-1s.txt, normal-10s.txt  100 Normal deals, one thread each, 6 deals side by side
 #   fou-hints.txt                  100 Crazy Shift deals, hint after hint at 10 ms, to 10,000 moves
 #   jsgames.txt                    the 20 js-games positions, 60 s each on 8 threads
 #   machine.txt                    the machine and its load before and after
@@ -24,8 +24,8 @@ bench=build/bench-native/tests/bench/solver/solver_benchmark
 for part in $which; do
   case $part in
     normal)
-      "$bench" normal 1 100 1 8 1 | tee "$out/normal-1s.txt" | tail -n1
-      "$bench" normal 1 100 10 8 1 | tee "$out/normal-10s.txt" | tail -n1
+      "$bench" normal 1 100 1 6 1 | tee "$out/normal-1s.txt" | tail -n1
+      "$bench" normal 1 100 10 6 1 | tee "$out/normal-10s.txt" | tail -n1
       ;;
     fou)
       "$bench" fou 1 100 0.01 8 10000 | tee "$out/fou-hints.txt" | tail -n1

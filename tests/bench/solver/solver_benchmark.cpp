@@ -2,6 +2,8 @@
 //   solver_benchmark normal FIRST LAST SECONDS JOBS [THREADS] [NODES] [WIDTH]
 //   solver_benchmark greedy FIRST LAST
 //   solver_benchmark fou FIRST LAST MOVE_SECONDS JOBS MOVES
+//   solver_benchmark nested FIRST LAST SECONDS JOBS LEVEL   (nested Monte-Carlo search)
+// W="score,blocks,colours,clearable" tries other Normal weights than the solver's.
 // One line per deal (deal, score, greedy score, seconds, width, positions), then the mean.
 #include <atomic>
 #include <chrono>
@@ -14,10 +16,11 @@
 
 #include "solver/beam_search.h"
 #include "solver/hint.h"
+#include "nested_search.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou FIRST LAST [SECONDS JOBS ...]\n");
+    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou|nested FIRST LAST [SECONDS JOBS ...]\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -48,7 +51,12 @@ int main(int argc, char** argv) {
         budget.threads = static_cast<int>(extra);
         budget.nodes = nodes;
         budget.maxWidth = width;
-        line = SearchBestLine(deals[i], budget, DefaultWeights(RuleSet::Normal));
+        Weights weights = DefaultWeights(RuleSet::Normal);
+        if (const char* w = getenv("W"))
+          sscanf(w, "%ld,%ld,%ld,%ld", &weights.score, &weights.blocks, &weights.colours, &weights.clearable);
+        line = SearchBestLine(deals[i], budget, weights);
+      } else if (what == "nested") {
+        line = NestedSearchLine(deals[i], static_cast<int>(extra), seconds, first + i);
       } else if (what == "fou") {
         SearchBudget perMove;
         perMove.seconds = seconds;
