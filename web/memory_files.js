@@ -2,7 +2,9 @@
 // localStorage, a file being imported, a save's temporary file, the lock file. The C
 // library's file calls end here, in place of a whole file system whose start-up alone held
 // the page's first paint back. Folders and plain files only; a name is a path from "/".
-// The page reaches the same files through Module.FS: writeFile, readFile, stat, mkdir.
+// The page reaches the same files through Module.FS; but for a write into no folder, its
+// calls answer a failure with null or false rather than an exception, whose stack trace
+// alone cost milliseconds on the way to the first paint.
 mergeInto(LibraryManager.library, {
   $MemoryFiles: {
     // Made by the postset below: the library's objects are written out as source text.
@@ -31,12 +33,11 @@ mergeInto(LibraryManager.library, {
         if (path !== folder && path.startsWith(prefix) && !path.slice(prefix.length).includes("/")) names.push(path.slice(prefix.length));
       return names;
     },
-    failure: function(errno) { const error = new Error("file call failed: " + errno); error.errno = errno; return error; },
 
     writeFile: function(path, bytes) {
       const file = MemoryFiles.resolve(path);
       if (MemoryFiles.folders.has(file) || !MemoryFiles.folders.has(MemoryFiles.parentOf(file)))
-        throw MemoryFiles.failure({{{ cDefine('ENOENT') }}});
+        throw new Error("no folder to write " + path + " in");
       const node = MemoryFiles.files.get(file) || { ino: ++MemoryFiles.lastIno };
       node.bytes = Uint8Array.from(bytes);
       node.length = node.bytes.length;
@@ -44,21 +45,20 @@ mergeInto(LibraryManager.library, {
     },
     readFile: function(path) {
       const node = MemoryFiles.files.get(MemoryFiles.resolve(path));
-      if (!node) throw MemoryFiles.failure({{{ cDefine('ENOENT') }}});
-      return node.bytes.slice(0, node.length);
+      return node ? node.bytes.slice(0, node.length) : null;
     },
+    // A file's node number, which a save changes as it puts a new file in the old one's place.
     stat: function(path) {
-      const file = MemoryFiles.resolve(path);
-      if (MemoryFiles.folders.has(file)) return { ino: 1 };
-      const node = MemoryFiles.files.get(file);
-      if (!node) throw MemoryFiles.failure({{{ cDefine('ENOENT') }}});
-      return { ino: node.ino, size: node.length };
+      const node = MemoryFiles.files.get(MemoryFiles.resolve(path));
+      return node ? { ino: node.ino, size: node.length } : null;
     },
+    unlink: function(path) { return MemoryFiles.files.delete(MemoryFiles.resolve(path)); },
     mkdir: function(path) {
       const folder = MemoryFiles.resolve(path);
-      if (MemoryFiles.folders.has(folder) || MemoryFiles.files.has(folder)) throw MemoryFiles.failure({{{ cDefine('EEXIST') }}});
-      if (!MemoryFiles.folders.has(MemoryFiles.parentOf(folder))) throw MemoryFiles.failure({{{ cDefine('ENOENT') }}});
+      if (MemoryFiles.folders.has(folder) || MemoryFiles.files.has(folder)) return false;
+      if (!MemoryFiles.folders.has(MemoryFiles.parentOf(folder))) return false;
       MemoryFiles.folders.add(folder);
+      return true;
     },
 
     // Returns a descriptor, or minus an errno.

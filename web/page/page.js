@@ -249,7 +249,8 @@ function ReadStoredFiles() {
 const storedNodes = new Map();  // name -> inode, null for no file
 
 function NodeOf(name) {
-  try { return core.FS.stat("/" + name).ino; } catch (error) { return null; }
+  const found = core.FS.stat("/" + name);
+  return found ? found.ino : null;
 }
 
 function PutFileInPlace(name, bytes) {
@@ -342,7 +343,7 @@ function WriteSharedGeneration(generation) {
 }
 
 function ReadGameFile(name) {
-  try { return core.FS.readFile("/" + name); } catch (error) { return null; }
+  return core.FS.readFile("/" + name);
 }
 
 // A file the browser refuses (quota, private mode) is put back in the file system as the
@@ -369,7 +370,7 @@ function StoreFiles() {
 function PutStoredFileBack(name) {
   const stored = ReadStored(name);
   if (stored !== null) { PutFileInPlace(name, StoredToBytes(stored)); return; }
-  try { core.FS.unlink("/" + name); } catch (error) { /* none */ }
+  core.FS.unlink("/" + name);
   storedNodes.set(name, null);
 }
 
@@ -408,7 +409,7 @@ function ImportFile(file) {
     return;
   }
   file.arrayBuffer().then((buffer) => {
-    try { core.FS.mkdir(ImportFolder); } catch (error) { /* already there */ }
+    core.FS.mkdir(ImportFolder);  // false when it is already there
     core.FS.writeFile(ImportFolder + "/" + importing, new Uint8Array(buffer));
     core._PreviewImport(importing === "SCORES.sco" ? 1 : 0);
   });
