@@ -736,13 +736,11 @@ function Start() {
     // Laid out once, with the texts the start has just shown.
     FitBoard();
     // Listening to the storage and to the page's end cost the browser a moment: once the first
-    // frame is out. The locked steps read the stored files again in any case, and no name
-    // can wait for its entry so soon.
-    setTimeout(() => {
+    // frame is out and the page idle. The locked steps read the stored files again in any
+    // case, and no name can wait for its entry so soon.
+    (window.requestIdleCallback || setTimeout)(() => {
       window.addEventListener("storage", TakeFilesSavedElsewhere);
       window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
-    });
-    (window.requestIdleCallback || setTimeout)(() => {
       for (const step of afterFirstPaint) step();
       CutTiles();
       PrepareSounds();
