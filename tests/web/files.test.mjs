@@ -178,6 +178,26 @@ test("the files outlive the browser, and each refused save keeps what was stored
   await refused.context.close();
 });
 
+test("a browser that refuses every save from the first keeps no file, and the game shows no entry it did not keep", async () => {
+  const refused = await openGame(browser, {
+    seconds: Seconds,
+    setUp: (fresh) => fresh.addInitScript(() => {
+      Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+    }),
+  });
+  await playToTheName(refused.page, Seconds);
+  await refused.page.fill("#name-1007", "Jo");
+  await clickAndSettle(refused.page, "#name-1");
+  await refused.page.locator("#dlg-message").waitFor({ state: "visible" });
+  await refused.page.locator("#message-ok").click();
+  // The game reads its scores file again, which is gone with the refusal: no "Jo" to show.
+  const names = Object.values(await ScoreFields(refused.page)).flat().map(([name]) => name);
+  assert.ok(!names.includes("Jo"), names.join(", "));
+  assert.equal(await storedFile(refused.page, "SCORES.sco"), null);
+  assert.deepEqual(refused.errors, []);
+  await refused.context.close();
+});
+
 test("stored values no game file holds are read with '?' for each character above U+00FF and kept until the game saves", async () => {
   const settings = "1 1 0 \u0141ukasz";
   const scores = "\u0141ukasz 100 \u{1F600} 90 ";

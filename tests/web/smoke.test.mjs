@@ -1,5 +1,5 @@
 // The page loads, and the deal it draws for a fixed clock is the native core's, also when the
-// server sends the program under a type that its streaming compilation refuses.
+// server sends the program under a type other than application/wasm.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -28,8 +28,6 @@ test("a server that sends the program under another type still gets the same dea
       await route.fulfill({ response, headers: { ...response.headers(), "content-type": "application/octet-stream" } });
     }),
   });
-  assert.match(await page.evaluate(() => earlyStart.program.then(() => "compiled", (error) => error.name)), /TypeError/,
-    "the streaming compilation refused");
   assert.deepEqual(await readBoard(page), nativeDeal(seconds, oracleFolder()));
   assert.deepEqual(errors, []);
   await context.close();

@@ -1,13 +1,22 @@
-// What the first paint waits for, begun before the rest of the page is read: the program
-// compiled as it arrives, and the picture sheet decoded as it arrives, both off the main
-// thread, neither waiting for the page's scripts to let the main thread go.
+// What the first paint waits for, asked for before the rest of the page is read: the
+// program's bytes, and the picture sheet, decoded as it arrives. The bytes come by a plain
+// request: the browser hands them over between the parser's steps, where a fetch's body
+// (preloaded or not) reached the page only after its first frames.
 var earlyStart = {
-  program: WebAssembly.compileStreaming(fetch("gribouk.wasm", { credentials: "same-origin" })),
-  sheet: new Promise(function (done, fail) {
-    var picture = new Image();
-    picture.src = "Data/pictures.png";
-    picture.decode().then(function () { done(picture); }, fail);
+  program: new Promise(function (done, fail) {
+    var request = new XMLHttpRequest();
+    request.open("GET", "gribouk.wasm");
+    request.responseType = "arraybuffer";
+    request.onload = function () {
+      if (request.status === 200) done(request.response); else fail(new Error("gribouk.wasm: " + request.status));
+    };
+    request.onerror = fail;
+    request.send();
   }),
+  bytes: null,  // once they are all here: the page's start compiles them at once
+  picture: new Image(),
 };
-earlyStart.program.catch(function () {});  // answered by the page's script
+earlyStart.picture.src = "Data/pictures.png";
+earlyStart.sheet = earlyStart.picture.decode().then(function () { return earlyStart.picture; });
+earlyStart.program.then(function (bytes) { earlyStart.bytes = bytes; }, function () {});
 earlyStart.sheet.catch(function () {});

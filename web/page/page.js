@@ -21,6 +21,7 @@ const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 let core = null;            // the Emscripten module
 let ended = false;
 let framePending = false;
+let frameRequest = 0;
 let ready = false;
 
 // ---- Pictures: the Data folder's, in one sheet ---------------------------------------
@@ -38,17 +39,23 @@ sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
 let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 
+// A sheet already loaded is drawn at once, decoded as it is drawn if its decode has not yet
+// told it is done: the first paint then needs no later task.
 function LoadPictures() {
-  return earlyStart.sheet.then((picture) => { sheet = picture; }, () => {});  // missing: nothing is drawn
+  const picture = earlyStart.picture;
+  if (picture.complete && picture.naturalWidth > 0) {
+    sheet = picture;
+    return Promise.resolve();
+  }
+  return earlyStart.sheet.then((decoded) => { sheet = decoded; }, () => {});  // missing: nothing is drawn
 }
 
-// The program from its compilation begun in the page's head; a server that does not name it
-// application/wasm makes that fail, and the bytes are then compiled as they are.
+// The program compiled and made in the task that starts the page when its bytes are here,
+// so that the start and the first paint need no later task; otherwise once they are.
 function InstantiateProgram(imports, receive) {
-  earlyStart.program
-    .catch(() => fetch("gribouk.wasm").then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
-    .then((program) => WebAssembly.instantiate(program, imports))
-    .then((instance) => receive(instance));
+  const instantiate = (bytes) => receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
+  if (earlyStart.bytes) instantiate(earlyStart.bytes);
+  else earlyStart.program.then(instantiate);
   return {};
 }
 
@@ -93,10 +100,6 @@ function ChoosePanelFont() {
   const size = cell > 0 ? 100 * PanelFontCell / cell : 20;
   panelFont = "bold " + size.toFixed(2) + "px " + PanelFaces;
   panelAscent = cell > 0 ? Math.round(metrics.fontBoundingBoxAscent * size / 100) : 20;
-  // The first text drawn in a face costs a few milliseconds: spend them before the first paint.
-  const scratch = document.createElement("canvas").getContext("2d");
-  scratch.font = panelFont;
-  scratch.fillText("+0123456789 -Décalage Normal fou", 0, 20);
 }
 
 // ---- What the program calls (web/page_calls.h) ---------------------------------------
@@ -105,7 +108,7 @@ const page = {
   requestFrame() {
     if (framePending || ended) return;
     framePending = true;
-    requestAnimationFrame(PaintFrame);
+    frameRequest = requestAnimationFrame(PaintFrame);
   },
   eraseWindow() {
     context.fillStyle = "#fff";
@@ -246,7 +249,8 @@ function ReadStoredFiles() {
 const storedNodes = new Map();  // name -> inode, null for no file
 
 function NodeOf(name) {
-  try { return core.FS.stat("/" + name).ino; } catch (error) { return null; }
+  const found = core.FS.stat("/" + name);
+  return found ? found.ino : null;
 }
 
 function PutFileInPlace(name, bytes) {
@@ -339,7 +343,7 @@ function WriteSharedGeneration(generation) {
 }
 
 function ReadGameFile(name) {
-  try { return core.FS.readFile("/" + name); } catch (error) { return null; }
+  return core.FS.readFile("/" + name);
 }
 
 // A file the browser refuses (quota, private mode) is put back in the file system as the
@@ -366,7 +370,7 @@ function StoreFiles() {
 function PutStoredFileBack(name) {
   const stored = ReadStored(name);
   if (stored !== null) { PutFileInPlace(name, StoredToBytes(stored)); return; }
-  try { core.FS.unlink("/" + name); } catch (error) { /* none */ }
+  core.FS.unlink("/" + name);
   storedNodes.set(name, null);
 }
 
@@ -405,7 +409,7 @@ function ImportFile(file) {
     return;
   }
   file.arrayBuffer().then((buffer) => {
-    try { core.FS.mkdir(ImportFolder); } catch (error) { /* already there */ }
+    core.FS.mkdir(ImportFolder);  // false when it is already there
     core.FS.writeFile(ImportFolder + "/" + importing, new Uint8Array(buffer));
     core._PreviewImport(importing === "SCORES.sco" ? 1 : 0);
   });
@@ -694,6 +698,9 @@ function FitBoard() {
 
 // ---- Start-up -------------------------------------------------------------------------
 
+// What the other scripts leave until the page is idle after its first paint.
+const afterFirstPaint = [];
+
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
   const loading = Promise.all([createGribouk({ page, instantiateWasm: InstantiateProgram }), LoadPictures()]);
@@ -704,7 +711,6 @@ function Start() {
   WireMenus();
   WireDialogs();
   WireBoard();
-  FitBoard();
   window.addEventListener("resize", FitBoard);
   for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, AllowAudio, { capture: true });
   document.getElementById("open-transfer").addEventListener("click", () => {
@@ -723,15 +729,19 @@ function Start() {
     core._StartGribouk(seconds);
     StartRecordedGame();
     // The first paint at once rather than in the next frame: nothing else is on the canvas yet.
-    if (framePending) PaintFrame();
+    if (framePending) {
+      cancelAnimationFrame(frameRequest);
+      PaintFrame();
+    }
+    // Laid out once, with the texts the start has just shown.
+    FitBoard();
     // Listening to the storage and to the page's end cost the browser a moment: once the first
-    // frame is out. The locked steps read the stored files again in any case, and no name
-    // can wait for its entry so soon.
-    setTimeout(() => {
+    // frame is out and the page idle. The locked steps read the stored files again in any
+    // case, and no name can wait for its entry so soon.
+    (window.requestIdleCallback || setTimeout)(() => {
       window.addEventListener("storage", TakeFilesSavedElsewhere);
       window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
-    });
-    (window.requestIdleCallback || setTimeout)(() => {
+      for (const step of afterFirstPaint) step();
       CutTiles();
       PrepareSounds();
       RegisterWorker();
