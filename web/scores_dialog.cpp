@@ -29,7 +29,17 @@ static void ShowTable(const HighScoreTable& table, int firstField) {
   }
 }
 
+// With no scores file kept (a browser that refused the first save), the tables shown are those
+// of a first start, not the entry the refused save held.
+static bool ScoresFileKept() {
+  FILE* file = fopen(ScoresFileName, "rb");
+  if (file == nullptr) return false;
+  fclose(file);
+  return true;
+}
+
 void ShowStoredScores() {
+  if (!ScoresFileKept()) normalScores = crazyScores = HighScoreTable{};
   LoadScores();
   ShowTable(normalScores, FirstNormalField);
   ShowTable(crazyScores, FirstCrazyField);

@@ -191,8 +191,9 @@ test("a browser that refuses every save from the first keeps no file, and the ga
   await refused.page.locator("#dlg-message").waitFor({ state: "visible" });
   await refused.page.locator("#message-ok").click();
   // The game reads its scores file again, which is gone with the refusal: no "Jo" to show.
-  const names = Object.values(await ScoreFields(refused.page)).flat().map(([name]) => name);
-  assert.ok(!names.includes("Jo"), names.join(", "));
+  const entries = Object.values(await ScoreFields(refused.page)).flat();
+  assert.ok(!entries.some(([name]) => name === "Jo"), entries.join(", "));
+  assert.ok(entries.every(([, score]) => score === 0), "nor the score it held: " + entries.join(", "));
   assert.equal(await storedFile(refused.page, "SCORES.sco"), null);
   assert.deepEqual(refused.errors, []);
   await refused.context.close();
