@@ -27,13 +27,6 @@ struct Scored {
   std::vector<Move> moves;
 };
 
-int MostNumerousColour(const Blocks& blocks) {
-  int most = 1;
-  for (int colour = 2; colour < 8; colour++)
-    if (blocks.colourCount[colour] > blocks.colourCount[most]) most = colour;
-  return most;
-}
-
 // A random game: any block but one of the most numerous colour, that one once nothing else is left.
 Scored Playout(Position position, Nesting& nesting) {
   Scored played;
@@ -89,6 +82,13 @@ Scored Nested(const Position& start, int level, Nesting& nesting) {
 }
 
 }  // namespace
+
+int MostNumerousColour(const Blocks& blocks) {
+  int most = 1;
+  for (int colour = 2; colour < 8; colour++)
+    if (blocks.colourCount[colour] > blocks.colourCount[most]) most = colour;
+  return most;
+}
 
 Line NestedSearchLine(const Position& start, int level, double seconds, uint64_t seed) {
   Nesting nesting{Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),

@@ -7,6 +7,9 @@
 
 #include "solver/beam_search.h"
 
+// The colour with the most cells on the board, the one a random game keeps for the end.
+int MostNumerousColour(const Blocks& blocks);
+
 // Runs searches of `level` one after the other, each with its own seed, until `seconds` pass;
 // returns the best line of all.
 Line NestedSearchLine(const Position& start, int level, double seconds, uint64_t seed);

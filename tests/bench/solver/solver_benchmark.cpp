@@ -3,6 +3,9 @@
 //   solver_benchmark greedy FIRST LAST
 //   solver_benchmark fou FIRST LAST MOVE_SECONDS JOBS MOVES
 //   solver_benchmark nested FIRST LAST SECONDS JOBS LEVEL   (nested Monte-Carlo search)
+//   solver_benchmark nrpa FIRST LAST SECONDS JOBS LEVEL [ITERATIONS]   (nested rollout policy adaptation)
+// NRPA="alpha,keep" tries another adaptation step, or random games that keep the most numerous
+// colour for the end (keep 1).
 // W="score,blocks,colours,clearable" tries other Normal weights than the solver's.
 // One line per deal (deal, score, greedy score, seconds, width, positions), then the mean.
 #include <atomic>
@@ -17,10 +20,11 @@
 #include "solver/beam_search.h"
 #include "solver/hint.h"
 #include "nested_search.h"
+#include "nrpa_search.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou|nested FIRST LAST [SECONDS JOBS ...]\n");
+    fprintf(stderr, "usage: solver_benchmark normal|greedy|fou|nested|nrpa FIRST LAST [SECONDS JOBS ...]\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -57,6 +61,14 @@ int main(int argc, char** argv) {
         line = SearchBestLine(deals[i], budget, weights);
       } else if (what == "nested") {
         line = NestedSearchLine(deals[i], static_cast<int>(extra), seconds, first + i);
+      } else if (what == "nrpa") {
+        NrpaSettings settings;
+        settings.level = static_cast<int>(extra);
+        if (nodes > 0) settings.iterations = static_cast<int>(nodes);
+        int keep = 0;
+        if (const char* n = getenv("NRPA")) sscanf(n, "%lf,%d", &settings.alpha, &keep);
+        settings.keepColour = keep != 0;
+        line = NrpaSearchLine(deals[i], settings, seconds, first + i);
       } else if (what == "fou") {
         SearchBudget perMove;
         perMove.seconds = seconds;
