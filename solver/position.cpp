@@ -1,5 +1,6 @@
 #include "solver/position.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rules/game_state.h"
@@ -87,12 +88,14 @@ Selection LightBlock(const Position& position, Move click) {
   return lit;
 }
 
-// Cells fall to the bottom of their column, keeping their order.
-static void FallColumns(Position& position) {
+// Cells fall to the bottom of their column, keeping their order; only columns `left` to `right`
+// have lost cells.
+static void FallColumns(Position& position, int left, int right) {
   const int side = position.side, top = TopRow(position);
-  for (int c = 0; c < side; c++) {
+  for (int c = left; c <= right; c++) {
     int to = side - 1;
-    for (int r = side - 1; r >= top; r--)
+    while (to >= top && position.cell[to][c] != 0) to--;
+    for (int r = to - 1; r >= top; r--)
       if (position.cell[r][c] != 0) position.cell[to--][c] = position.cell[r][c];
     for (; to >= top; to--) position.cell[to][c] = 0;
   }
@@ -109,18 +112,22 @@ static void SlideRows(Position& position) {
 }
 
 // Standard rules: an empty column goes and those right of it close up to the left.
-static void CloseColumns(Position& position) {
+static bool CloseColumns(Position& position) {
   const int side = position.side;
   int to = 0;
+  bool moved = false;
   for (int c = 0; c < side; c++) {
     if (position.cell[side - 1][c] == 0) continue;
-    if (to != c)
+    if (to != c) {
+      moved = true;
       for (int r = 0; r < side; r++) {
         position.cell[r][to] = position.cell[r][c];
         position.cell[r][c] = 0;
       }
+    }
     to++;
   }
+  return moved;
 }
 
 // Column 0 takes the waiting row when the bottom-left cell is empty, and a new one is drawn.
@@ -138,25 +145,35 @@ static int32_t BlockValue(RuleSet rules, int count) {
   return rules == RuleSet::Standard ? (count - 2) * (count - 2) : count * (count - 1);
 }
 
-void DestroySelection(Position& position, const Selection& selection) {
+// The columns a selection has cells in, as the lowest and the highest.
+static void SelectionColumns(const Selection& selection, int& left, int& right) {
+  uint32_t columns = 0;
+  for (int r = 0; r < MaxSide; r++) columns |= selection.rows[r];
+  left = columns ? __builtin_ctz(columns) : 0;
+  right = columns ? 31 - __builtin_clz(columns) : -1;
+}
+
+bool DestroySelection(Position& position, const Selection& selection) {
   for (int r = 0; r < position.side; r++)
     for (uint32_t bits = selection.rows[r]; bits != 0; bits &= bits - 1) position.cell[r][__builtin_ctz(bits)] = 0;
   position.score += BlockValue(position.rules, selection.count);
+  int left, right;
+  SelectionColumns(selection, left, right);
   switch (position.rules) {
     case RuleSet::Normal:
-      FallColumns(position);
-      break;
+      FallColumns(position, left, right);
+      return false;
     case RuleSet::CrazyShift:
-      do {
-        FallColumns(position);
+      for (FallColumns(position, left, right);; FallColumns(position, 0, BoardSize - 1)) {
         SlideRows(position);
-      } while (FeedWaitingRow(position));
-      break;
+        if (!FeedWaitingRow(position)) break;
+      }
+      return true;
     case RuleSet::Standard:
-      FallColumns(position);
-      CloseColumns(position);
-      break;
+      FallColumns(position, left, right);
+      return CloseColumns(position);
   }
+  return true;
 }
 
 bool PlayMove(Position& position, Move click) {
@@ -167,28 +184,59 @@ bool PlayMove(Position& position, Move click) {
   return true;
 }
 
-// Blocks by union-find over the cells, each block's root its first cell row by row.
-void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side, top = TopRow(position);
-  int16_t root[MaxCells];
-  auto find = [&root](int i) {
-    while (root[i] != i) i = root[i] = root[root[i]];
-    return i;
-  };
+static int FindRoot(int16_t root[], int i) {
+  while (root[i] != i) i = root[i] = root[root[i]];
+  return i;
+}
+
+// Union-find over the cells of columns `left` to `right` from row `top` down, 0 for no cell;
+// each block's root is its first cell row by row.
+static void UniteCells(const uint8_t (*cell)[MaxSide], int top, int side, int left, int right, int16_t root[]) {
   for (int r = top; r < side; r++) {
-    const uint8_t* row = position.cell[r];
-    for (int c = 0; c < side; c++) {
+    const uint8_t* row = cell[r];
+    for (int c = left; c <= right; c++) {
       const int i = r * MaxSide + c;
       const uint8_t colour = row[c];
       // A cell joins the cell above by pointing at it, and the one to its left by a union.
       root[i] = static_cast<int16_t>(r > top && colour != 0 && row[c - MaxSide] == colour ? i - MaxSide : i);
-      if (c > 0 && colour != 0 && row[c - 1] == colour) {
-        int a = find(i - 1), b = find(i);
+      if (c > left && colour != 0 && row[c - 1] == colour) {
+        int a = FindRoot(root, i - 1), b = FindRoot(root, i);
         if (a < b) root[b] = static_cast<int16_t>(a);
         else if (b < a) root[a] = static_cast<int16_t>(b);
       }
     }
   }
+}
+
+// Adds the blocks of two cells or more that UniteCells found in the same columns to `sums`.
+static void AddBlocks(const uint8_t (*cell)[MaxSide], int top, int side, int left, int right, RuleSet rules,
+                      int16_t root[], BlockSums& sums) {
+  uint8_t size[MaxCells];
+  int16_t roots[MaxCells];
+  int rootCount = 0;
+  for (int r = top; r < side; r++)
+    for (int c = left; c <= right; c++) {
+      if (cell[r][c] == 0) continue;
+      const int i = r * MaxSide + c, first = FindRoot(root, i);
+      // A root comes before its other cells.
+      if (first == i) {
+        size[i] = 1;
+        roots[rootCount++] = static_cast<int16_t>(i);
+      } else {
+        size[first]++;
+      }
+    }
+  for (int k = 0; k < rootCount; k++)
+    if (size[roots[k]] >= 2) {
+      sums.count++;
+      sums.points += BlockValue(rules, size[roots[k]]);
+    }
+}
+
+void FindBlocks(const Position& position, Blocks& blocks) {
+  const int side = position.side, top = TopRow(position);
+  int16_t root[MaxCells];
+  UniteCells(position.cell, top, side, 0, side - 1, root);
   uint8_t size[MaxCells];
   int colourCount[8] = {};
   for (int r = top; r < side; r++)
@@ -197,10 +245,12 @@ void FindBlocks(const Position& position, Blocks& blocks) {
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
       colourCount[position.cell[r][c] & 7]++;
-      size[root[i] = static_cast<int16_t>(find(i))]++;
+      size[root[i] = static_cast<int16_t>(FindRoot(root, i))]++;
     }
   for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
   blocks.count = 0;
+  blocks.points = 0;
+  blocks.top = top;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
@@ -209,19 +259,80 @@ void FindBlocks(const Position& position, Blocks& blocks) {
       const int first = root[i];
       if (size[first] < 2) continue;
       if (first == i) {
-        index[i] = static_cast<uint8_t>(blocks.count);
-        blocks.size[blocks.count] = size[i];
-        blocks.first[blocks.count] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
-        blocks.count++;
+        const int b = blocks.count++;
+        index[i] = static_cast<uint8_t>(b);
+        blocks.size[b] = size[i];
+        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
+        blocks.points += BlockValue(position.rules, size[i]);
       }
-      blocks.label[r][c] = index[first];
+      const int b = index[first];
+      blocks.label[r][c] = static_cast<uint8_t>(b);
+      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
+      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
     }
+}
+
+BlockSums SumsOf(const Blocks& blocks) {
+  BlockSums sums{blocks.count, blocks.points, {}};
+  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
+  return sums;
+}
+
+BlockSums SumBlocks(const Position& position) {
+  const int side = position.side, top = TopRow(position);
+  BlockSums sums{};
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) sums.colourCount[position.cell[r][c] & 7]++;
+  sums.colourCount[0] = 0;
+  int16_t root[MaxCells];
+  UniteCells(position.cell, top, side, 0, side - 1, root);
+  AddBlocks(position.cell, top, side, 0, side - 1, position.rules, root, sums);
+  return sums;
+}
+
+// Cells fell only in the columns of the removed cells: a block of the parent wholly away from
+// them and from the columns beside them has the same cells and neighbours in the child, and
+// the other cells make blocks of their own, found again within the columns they span.
+BlockSums SumBlocksAfter(const Position& parent, const Blocks& parentBlocks, const Selection& removed,
+                         const Position& child) {
+  const int side = parent.side, top = parentBlocks.top;
+  int fellLeft, fellRight;
+  SelectionColumns(removed, fellLeft, fellRight);
+  BlockSums sums = SumsOf(parentBlocks);
+  for (int r = 0; r < side; r++)
+    if (removed.rows[r]) {
+      sums.colourCount[parent.cell[r][__builtin_ctz(removed.rows[r])] & 7] -= removed.count;
+      break;
+    }
+  const int besideLeft = fellLeft - 1, besideRight = fellRight + 1;
+  int left = std::max(0, besideLeft), right = std::min(side - 1, besideRight);
+  bool kept[MaxCells];
+  for (int b = 0; b < parentBlocks.count; b++) {
+    kept[b] = parentBlocks.lastColumn[b] < besideLeft || parentBlocks.firstColumn[b] > besideRight;
+    if (kept[b]) continue;
+    sums.count--;
+    sums.points -= BlockValue(parent.rules, parentBlocks.size[b]);
+    left = std::min<int>(left, parentBlocks.firstColumn[b]);
+    right = std::max<int>(right, parentBlocks.lastColumn[b]);
+  }
+  uint8_t cell[MaxSide][MaxSide];
+  for (int r = top; r < side; r++)
+    for (int c = left; c <= right; c++) {
+      const uint8_t block = parentBlocks.label[r][c];
+      const bool fell = c >= fellLeft && c <= fellRight;
+      cell[r][c] = !fell && block != NoBlock && kept[block] ? 0 : child.cell[r][c];
+    }
+  int16_t root[MaxCells];
+  UniteCells(cell, top, side, left, right, root);
+  AddBlocks(cell, top, side, left, right, parent.rules, root, sums);
+  return sums;
 }
 
 Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
   Selection cells{};
   for (int r = blocks.first[block].row; r < position.side; r++)
-    for (int c = 0; c < position.side; c++)
+    for (int c = blocks.firstColumn[block]; c <= blocks.lastColumn[block]; c++)
       if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
   cells.count = blocks.size[block];
   return cells;

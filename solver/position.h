@@ -43,7 +43,17 @@ struct Blocks {
   int count;                // blocks of two cells or more
   uint8_t size[MaxCells];   // their sizes
   Move first[MaxCells];     // their first cell, row by row
+  uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
   int colourCount[8];       // cells of each colour
+  int64_t points;           // what the blocks would score, one by one
+  int top;                  // the first row holding a cell
+};
+
+// What the evaluation needs of a board's blocks, without the blocks themselves.
+struct BlockSums {
+  int count;          // blocks of two cells or more
+  int64_t points;     // what they would score, one by one
+  int colourCount[8];  // cells of each colour, 1 to 7 (none counted as 0)
 };
 
 // The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it:
@@ -52,12 +62,19 @@ Position DealPosition(uint32_t seed, RuleSet rules);
 
 // What the click on (row, column) lights: nothing (count 0) on an empty cell or a lone one.
 Selection LightBlock(const Position& position, Move click);
-// Destroys a lit block and lets the board settle (both modes feed and draw as the rules do).
-void DestroySelection(Position& position, const Selection& selection);
+// Destroys a lit block and lets the board settle (both modes feed and draw as the rules do);
+// true when cells also moved sideways (a slide or columns closing up), not only down.
+bool DestroySelection(Position& position, const Selection& selection);
 // Both clicks at once; false when the click lights nothing.
 bool PlayMove(Position& position, Move click);
 
 void FindBlocks(const Position& position, Blocks& blocks);
+BlockSums SumBlocks(const Position& position);
+// The sums of `child`, made from `parent` by destroying `removed` with no column moved sideways:
+// only the blocks in or beside the columns the cells fell in are found again.
+BlockSums SumBlocksAfter(const Position& parent, const Blocks& parentBlocks, const Selection& removed,
+                         const Position& child);
+BlockSums SumsOf(const Blocks& blocks);
 // The cells of one of the blocks found.
 Selection BlockCells(const Position& position, const Blocks& blocks, int block);
 // The clicks worth playing: one for each block, more for a block that no single click lights
