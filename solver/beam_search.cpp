@@ -62,9 +62,8 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
       const Selection removed =
           lightsWhole[m] ? BlockCells(child, parentBlocks, parentBlocks.label[moves[m].row][moves[m].column])
                          : LightBlock(child, moves[m]);
-      const bool movedSideways = DestroySelection(child, removed);
-      const BlockSums sums =
-          movedSideways ? SumBlocks(child) : SumBlocksAfter(beam[p], parentBlocks, removed, child);
+      DestroySelection(child, removed);
+      const BlockSums sums = SumBlocks(child);
       out.nodes++;
       if (sums.count == 0) {
         int32_t score = FinalScore(child);

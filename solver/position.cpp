@@ -5,6 +5,10 @@
 
 #include "rules/game_state.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The passes of a Gribouk click; a standard click lights the whole block.
 constexpr int MarkingPasses = 25;
 constexpr int UnlimitedPasses = MaxCells;
@@ -112,22 +116,18 @@ static void SlideRows(Position& position) {
 }
 
 // Standard rules: an empty column goes and those right of it close up to the left.
-static bool CloseColumns(Position& position) {
+static void CloseColumns(Position& position) {
   const int side = position.side;
   int to = 0;
-  bool moved = false;
   for (int c = 0; c < side; c++) {
     if (position.cell[side - 1][c] == 0) continue;
-    if (to != c) {
-      moved = true;
+    if (to != c)
       for (int r = 0; r < side; r++) {
         position.cell[r][to] = position.cell[r][c];
         position.cell[r][c] = 0;
       }
-    }
     to++;
   }
-  return moved;
 }
 
 // Column 0 takes the waiting row when the bottom-left cell is empty, and a new one is drawn.
@@ -153,7 +153,7 @@ static void SelectionColumns(const Selection& selection, int& left, int& right) 
   right = columns ? 31 - __builtin_clz(columns) : -1;
 }
 
-bool DestroySelection(Position& position, const Selection& selection) {
+void DestroySelection(Position& position, const Selection& selection) {
   for (int r = 0; r < position.side; r++)
     for (uint32_t bits = selection.rows[r]; bits != 0; bits &= bits - 1) position.cell[r][__builtin_ctz(bits)] = 0;
   position.score += BlockValue(position.rules, selection.count);
@@ -162,18 +162,18 @@ bool DestroySelection(Position& position, const Selection& selection) {
   switch (position.rules) {
     case RuleSet::Normal:
       FallColumns(position, left, right);
-      return false;
+      break;
     case RuleSet::CrazyShift:
       for (FallColumns(position, left, right);; FallColumns(position, 0, BoardSize - 1)) {
         SlideRows(position);
         if (!FeedWaitingRow(position)) break;
       }
-      return true;
+      break;
     case RuleSet::Standard:
       FallColumns(position, left, right);
-      return CloseColumns(position);
+      CloseColumns(position);
+      break;
   }
-  return true;
 }
 
 bool PlayMove(Position& position, Move click) {
@@ -189,10 +189,10 @@ static int FindRoot(int16_t root[], int i) {
   return i;
 }
 
-// Union-find over the cells of columns `left` to `right` from row `top` down, 0 for no cell;
-// each block's root is its first cell row by row.
-static void UniteCells(const uint8_t (*cell)[MaxSide], int top, int side, int left, int right, int16_t root[]) {
-  for (int r = top; r < side; r++) {
+// Union-find over the cells of rows `top` to `bottom` and columns `left` to `right`, 0 for no
+// cell; each block's root is its first cell row by row.
+static void UniteCells(const uint8_t (*cell)[MaxSide], int top, int bottom, int left, int right, int16_t root[]) {
+  for (int r = top; r <= bottom; r++) {
     const uint8_t* row = cell[r];
     for (int c = left; c <= right; c++) {
       const int i = r * MaxSide + c;
@@ -208,35 +208,10 @@ static void UniteCells(const uint8_t (*cell)[MaxSide], int top, int side, int le
   }
 }
 
-// Adds the blocks of two cells or more that UniteCells found in the same columns to `sums`.
-static void AddBlocks(const uint8_t (*cell)[MaxSide], int top, int side, int left, int right, RuleSet rules,
-                      int16_t root[], BlockSums& sums) {
-  uint8_t size[MaxCells];
-  int16_t roots[MaxCells];
-  int rootCount = 0;
-  for (int r = top; r < side; r++)
-    for (int c = left; c <= right; c++) {
-      if (cell[r][c] == 0) continue;
-      const int i = r * MaxSide + c, first = FindRoot(root, i);
-      // A root comes before its other cells.
-      if (first == i) {
-        size[i] = 1;
-        roots[rootCount++] = static_cast<int16_t>(i);
-      } else {
-        size[first]++;
-      }
-    }
-  for (int k = 0; k < rootCount; k++)
-    if (size[roots[k]] >= 2) {
-      sums.count++;
-      sums.points += BlockValue(rules, size[roots[k]]);
-    }
-}
-
 void FindBlocks(const Position& position, Blocks& blocks) {
   const int side = position.side, top = TopRow(position);
   int16_t root[MaxCells];
-  UniteCells(position.cell, top, side, 0, side - 1, root);
+  UniteCells(position.cell, top, side - 1, 0, side - 1, root);
   uint8_t size[MaxCells];
   int colourCount[8] = {};
   for (int r = top; r < side; r++)
@@ -250,7 +225,6 @@ void FindBlocks(const Position& position, Blocks& blocks) {
   for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
   blocks.count = 0;
   blocks.points = 0;
-  blocks.top = top;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
@@ -279,53 +253,74 @@ BlockSums SumsOf(const Blocks& blocks) {
   return sums;
 }
 
+// The cells of row r that have the colour of the cell on their left, and (withAbove) of the
+// cell above, as bits.
+static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
+  const int side = position.side;
+  const uint8_t* row = position.cell[r];
+#if defined(__SSE2__)
+  // Sixteen bytes from the row's first: what lies past its end is masked off.
+  const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+  const uint32_t filled = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_setzero_si128()))) &
+                          ((1u << side) - 1);
+  toLeft = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_slli_si128(cells, 1)))) & filled & ~1u;
+  toAbove = withAbove ? static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                            cells, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row - MaxSide))))) &
+                            filled
+                      : 0;
+#else
+  toLeft = toAbove = 0;
+  for (int c = 1; c < side; c++) toLeft |= static_cast<uint32_t>(row[c] != 0 && row[c] == row[c - 1]) << c;
+  if (withAbove)
+    for (int c = 0; c < side; c++) toAbove |= static_cast<uint32_t>(row[c] != 0 && row[c] == row[c - MaxSide]) << c;
+#endif
+}
+
+// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
+// touch none of their colour, and a row's pairs are found without a branch.
 BlockSums SumBlocks(const Position& position) {
   const int side = position.side, top = TopRow(position);
   BlockSums sums{};
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) sums.colourCount[position.cell[r][c] & 7]++;
-  sums.colourCount[0] = 0;
   int16_t root[MaxCells];
-  UniteCells(position.cell, top, side, 0, side - 1, root);
-  AddBlocks(position.cell, top, side, 0, side - 1, position.rules, root, sums);
-  return sums;
-}
-
-// Cells fell only in the columns of the removed cells: a block of the parent wholly away from
-// them and from the columns beside them has the same cells and neighbours in the child, and
-// the other cells make blocks of their own, found again within the columns they span.
-BlockSums SumBlocksAfter(const Position& parent, const Blocks& parentBlocks, const Selection& removed,
-                         const Position& child) {
-  const int side = parent.side, top = parentBlocks.top;
-  int fellLeft, fellRight;
-  SelectionColumns(removed, fellLeft, fellRight);
-  BlockSums sums = SumsOf(parentBlocks);
-  for (int r = 0; r < side; r++)
-    if (removed.rows[r]) {
-      sums.colourCount[parent.cell[r][__builtin_ctz(removed.rows[r])] & 7] -= removed.count;
-      break;
+  uint8_t size[MaxCells];
+  uint16_t paired[MaxSide + 1] = {};  // cells in a pair, by row
+  auto unite = [&](int a, int b) {
+    a = FindRoot(root, a);
+    b = FindRoot(root, b);
+    if (a == b) return;
+    if (b < a) std::swap(a, b);
+    root[b] = static_cast<int16_t>(a);
+    size[a] = static_cast<uint8_t>(size[a] + size[b]);
+  };
+  for (int r = top; r < side; r++) {
+    const uint8_t* row = position.cell[r];
+    for (int c = 0; c < side; c++) {
+      const int i = r * MaxSide + c;
+      root[i] = static_cast<int16_t>(i);
+      size[i] = 1;
+      sums.colourCount[row[c] & 7]++;
     }
-  const int besideLeft = fellLeft - 1, besideRight = fellRight + 1;
-  int left = std::max(0, besideLeft), right = std::min(side - 1, besideRight);
-  bool kept[MaxCells];
-  for (int b = 0; b < parentBlocks.count; b++) {
-    kept[b] = parentBlocks.lastColumn[b] < besideLeft || parentBlocks.firstColumn[b] > besideRight;
-    if (kept[b]) continue;
-    sums.count--;
-    sums.points -= BlockValue(parent.rules, parentBlocks.size[b]);
-    left = std::min<int>(left, parentBlocks.firstColumn[b]);
-    right = std::max<int>(right, parentBlocks.lastColumn[b]);
+    uint32_t toLeft, toAbove;
+    FindPairs(position, r, r > top, toLeft, toAbove);
+    paired[r] = static_cast<uint16_t>(paired[r] | toLeft | toLeft >> 1 | toAbove);
+    if (r > top) paired[r - 1] = static_cast<uint16_t>(paired[r - 1] | toAbove);
+    for (uint32_t bits = toAbove; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      unite(i - MaxSide, i);
+    }
+    for (uint32_t bits = toLeft; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      unite(i - 1, i);
+    }
   }
-  uint8_t cell[MaxSide][MaxSide];
+  sums.colourCount[0] = 0;
   for (int r = top; r < side; r++)
-    for (int c = left; c <= right; c++) {
-      const uint8_t block = parentBlocks.label[r][c];
-      const bool fell = c >= fellLeft && c <= fellRight;
-      cell[r][c] = !fell && block != NoBlock && kept[block] ? 0 : child.cell[r][c];
+    for (uint32_t bits = paired[r]; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      if (root[i] != i) continue;
+      sums.count++;
+      sums.points += BlockValue(position.rules, size[i]);
     }
-  int16_t root[MaxCells];
-  UniteCells(cell, top, side, left, right, root);
-  AddBlocks(cell, top, side, left, right, parent.rules, root, sums);
   return sums;
 }
 

@@ -46,7 +46,6 @@ struct Blocks {
   uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
   int colourCount[8];       // cells of each colour
   int64_t points;           // what the blocks would score, one by one
-  int top;                  // the first row holding a cell
 };
 
 // What the evaluation needs of a board's blocks, without the blocks themselves.
@@ -62,18 +61,14 @@ Position DealPosition(uint32_t seed, RuleSet rules);
 
 // What the click on (row, column) lights: nothing (count 0) on an empty cell or a lone one.
 Selection LightBlock(const Position& position, Move click);
-// Destroys a lit block and lets the board settle (both modes feed and draw as the rules do);
-// true when cells also moved sideways (a slide or columns closing up), not only down.
-bool DestroySelection(Position& position, const Selection& selection);
+// Destroys a lit block and lets the board settle (both modes feed and draw as the rules do).
+void DestroySelection(Position& position, const Selection& selection);
 // Both clicks at once; false when the click lights nothing.
 bool PlayMove(Position& position, Move click);
 
 void FindBlocks(const Position& position, Blocks& blocks);
+// The same sums as those of FindBlocks, without the blocks.
 BlockSums SumBlocks(const Position& position);
-// The sums of `child`, made from `parent` by destroying `removed` with no column moved sideways:
-// only the blocks in or beside the columns the cells fell in are found again.
-BlockSums SumBlocksAfter(const Position& parent, const Blocks& parentBlocks, const Selection& removed,
-                         const Position& child);
 BlockSums SumsOf(const Blocks& blocks);
 // The cells of one of the blocks found.
 Selection BlockCells(const Position& position, const Blocks& blocks, int block);

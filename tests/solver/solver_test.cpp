@@ -98,9 +98,9 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
   }
 }
 
-// What the search evaluates a child by: the blocks found again only where cells fell must be
-// those of the whole board, after every kind of move (partly lit snakes included, in Normal).
-TEST_F(SolverTest, BlocksFoundWhereCellsFellAreThoseOfTheWholeBoard) {
+// What the search evaluates a child by: the sums found without the blocks must be those of the
+// blocks, after every kind of move (partly lit snakes included, in Normal) in every rule set.
+TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
   std::vector<std::string> snake = Chessboard();
   for (int r : {11, 9, 7, 5}) snake[r] = std::string(BoardSize, '1');
   snake[10][0] = snake[8][11] = snake[6][0] = '1';
@@ -114,29 +114,21 @@ TEST_F(SolverTest, BlocksFoundWhereCellsFellAreThoseOfTheWholeBoard) {
   for (const Position& start : starts)
     for (int game = 0; game < 40; game++) {
       Position position = start;
-      for (Blocks blocks; FindBlocks(position, blocks), blocks.count > 0;) {
+      for (Blocks blocks; FindBlocks(position, blocks), blocks.count > 0; compared++) {
+        const BlockSums sums = SumBlocks(position), ofBlocks = SumsOf(blocks);
+        ASSERT_EQ(ofBlocks.count, sums.count);
+        ASSERT_EQ(ofBlocks.points, sums.points);
+        for (int colour = 1; colour < 8; colour++) ASSERT_EQ(ofBlocks.colourCount[colour], sums.colourCount[colour]);
         Move move;
         do move = {static_cast<uint8_t>(random() % position.side), static_cast<uint8_t>(random() % position.side)};
         while (blocks.label[move.row][move.column] == NoBlock);
         const Selection removed = LightBlock(position, move);
         partial += removed.count < blocks.size[blocks.label[move.row][move.column]];
-        Position child = position;
-        const bool movedSideways = DestroySelection(child, removed);
-        Blocks childBlocks;
-        FindBlocks(child, childBlocks);
-        const BlockSums whole = SumBlocks(child), ofBlocks = SumsOf(childBlocks);
-        std::vector<BlockSums> found = {ofBlocks};
-        if (!movedSideways) found.push_back(SumBlocksAfter(position, blocks, removed, child));
-        for (const BlockSums& sums : found) {
-          ASSERT_EQ(whole.count, sums.count) << "move " << int{move.row} << "," << int{move.column};
-          ASSERT_EQ(whole.points, sums.points);
-          for (int colour = 1; colour < 8; colour++) ASSERT_EQ(whole.colourCount[colour], sums.colourCount[colour]);
-        }
-        compared += !movedSideways;
-        position = child;
+        DestroySelection(position, removed);
       }
+      EXPECT_EQ(0, SumBlocks(position).count);
     }
-  EXPECT_GT(compared, 2000);
+  EXPECT_GT(compared, 5000);
   EXPECT_GT(partial, 0);
 }
 
