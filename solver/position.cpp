@@ -189,70 +189,6 @@ static int FindRoot(int16_t root[], int i) {
   return i;
 }
 
-// Union-find over the cells of rows `top` to `bottom` and columns `left` to `right`, 0 for no
-// cell; each block's root is its first cell row by row.
-static void UniteCells(const uint8_t (*cell)[MaxSide], int top, int bottom, int left, int right, int16_t root[]) {
-  for (int r = top; r <= bottom; r++) {
-    const uint8_t* row = cell[r];
-    for (int c = left; c <= right; c++) {
-      const int i = r * MaxSide + c;
-      const uint8_t colour = row[c];
-      // A cell joins the cell above by pointing at it, and the one to its left by a union.
-      root[i] = static_cast<int16_t>(r > top && colour != 0 && row[c - MaxSide] == colour ? i - MaxSide : i);
-      if (c > left && colour != 0 && row[c - 1] == colour) {
-        int a = FindRoot(root, i - 1), b = FindRoot(root, i);
-        if (a < b) root[b] = static_cast<int16_t>(a);
-        else if (b < a) root[a] = static_cast<int16_t>(b);
-      }
-    }
-  }
-}
-
-void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side, top = TopRow(position);
-  int16_t root[MaxCells];
-  UniteCells(position.cell, top, side - 1, 0, side - 1, root);
-  uint8_t size[MaxCells];
-  int colourCount[8] = {};
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) size[r * MaxSide + c] = 0;
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) {
-      const int i = r * MaxSide + c;
-      colourCount[position.cell[r][c] & 7]++;
-      size[root[i] = static_cast<int16_t>(FindRoot(root, i))]++;
-    }
-  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
-  blocks.count = 0;
-  blocks.points = 0;
-  uint8_t index[MaxCells];
-  memset(blocks.label, NoBlock, sizeof blocks.label);
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) {
-      const int i = r * MaxSide + c;
-      const int first = root[i];
-      if (size[first] < 2) continue;
-      if (first == i) {
-        const int b = blocks.count++;
-        index[i] = static_cast<uint8_t>(b);
-        blocks.size[b] = size[i];
-        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
-        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
-        blocks.points += BlockValue(position.rules, size[i]);
-      }
-      const int b = index[first];
-      blocks.label[r][c] = static_cast<uint8_t>(b);
-      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
-      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
-    }
-}
-
-BlockSums SumsOf(const Blocks& blocks) {
-  BlockSums sums{blocks.count, blocks.points, {}};
-  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
-  return sums;
-}
-
 // The cells of row r that have the colour of the cell on their left, and (withAbove) of the
 // cell above, as bits.
 static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
@@ -276,14 +212,20 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 #endif
 }
 
-// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
-// touch none of their colour, and a row's pairs are found without a branch.
-BlockSums SumBlocks(const Position& position) {
-  const int side = position.side, top = TopRow(position);
-  BlockSums sums{};
+// The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
+// first cell (row by row) with the size of each at its root.
+struct Pairs {
   int16_t root[MaxCells];
   uint8_t size[MaxCells];
-  uint16_t paired[MaxSide + 1] = {};  // cells in a pair, by row
+  uint16_t paired[MaxSide + 1];
+};
+
+// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
+// touch none of their colour, and a row's pairs are found without a branch.
+static void UnitePairs(const Position& position, int top, Pairs& pairs) {
+  const int side = position.side;
+  int16_t* root = pairs.root;
+  uint8_t* size = pairs.size;
   auto unite = [&](int a, int b) {
     a = FindRoot(root, a);
     b = FindRoot(root, b);
@@ -292,18 +234,17 @@ BlockSums SumBlocks(const Position& position) {
     root[b] = static_cast<int16_t>(a);
     size[a] = static_cast<uint8_t>(size[a] + size[b]);
   };
+  for (int r = top; r <= side; r++) pairs.paired[r] = 0;
   for (int r = top; r < side; r++) {
-    const uint8_t* row = position.cell[r];
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
       root[i] = static_cast<int16_t>(i);
       size[i] = 1;
-      sums.colourCount[row[c] & 7]++;
     }
     uint32_t toLeft, toAbove;
     FindPairs(position, r, r > top, toLeft, toAbove);
-    paired[r] = static_cast<uint16_t>(paired[r] | toLeft | toLeft >> 1 | toAbove);
-    if (r > top) paired[r - 1] = static_cast<uint16_t>(paired[r - 1] | toAbove);
+    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft | toLeft >> 1 | toAbove);
+    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove);
     for (uint32_t bits = toAbove; bits != 0; bits &= bits - 1) {
       const int i = r * MaxSide + __builtin_ctz(bits);
       unite(i - MaxSide, i);
@@ -313,13 +254,59 @@ BlockSums SumBlocks(const Position& position) {
       unite(i - 1, i);
     }
   }
-  sums.colourCount[0] = 0;
+}
+
+void FindBlocks(const Position& position, Blocks& blocks) {
+  const int side = position.side, top = TopRow(position);
+  Pairs pairs;
+  UnitePairs(position, top, pairs);
+  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = 0;
   for (int r = top; r < side; r++)
-    for (uint32_t bits = paired[r]; bits != 0; bits &= bits - 1) {
+    for (int c = 0; c < side; c++) blocks.colourCount[position.cell[r][c] & 7]++;
+  blocks.count = 0;
+  blocks.points = 0;
+  uint8_t index[MaxCells];
+  memset(blocks.label, NoBlock, sizeof blocks.label);
+  for (int r = top; r < side; r++)
+    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
+      const int first = FindRoot(pairs.root, i);
+      // A block's first cell is its root, and comes before its other cells.
+      if (first == i) {
+        const int b = blocks.count++;
+        index[i] = static_cast<uint8_t>(b);
+        blocks.size[b] = pairs.size[i];
+        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
+        blocks.points += BlockValue(position.rules, pairs.size[i]);
+      }
+      const int b = index[first];
+      blocks.label[r][c] = static_cast<uint8_t>(b);
+      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
+      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
+    }
+}
+
+BlockSums SumsOf(const Blocks& blocks) {
+  BlockSums sums{blocks.count, blocks.points, {}};
+  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
+  return sums;
+}
+
+BlockSums SumBlocks(const Position& position) {
+  const int side = position.side, top = TopRow(position);
+  BlockSums sums{};
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) sums.colourCount[position.cell[r][c] & 7]++;
+  sums.colourCount[0] = 0;
+  Pairs pairs;
+  UnitePairs(position, top, pairs);
+  for (int r = top; r < side; r++)
+    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
       const int i = r * MaxSide + __builtin_ctz(bits);
-      if (root[i] != i) continue;
+      if (pairs.root[i] != i) continue;
       sums.count++;
-      sums.points += BlockValue(position.rules, size[i]);
+      sums.points += BlockValue(position.rules, pairs.size[i]);
     }
   return sums;
 }
