@@ -51,7 +51,7 @@ struct Expansion {
 
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
-  Blocks parentBlocks, blocks;
+  Blocks parentBlocks;
   Move moves[MaxCells];
   bool lightsWhole[MaxCells];
   for (size_t p = from; p < to; p++) {
@@ -59,19 +59,19 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
     int count = ListMoves(beam[p], parentBlocks, moves, lightsWhole);
     for (int m = 0; m < count; m++) {
       Position child = beam[p];
-      if (lightsWhole[m])
-        DestroySelection(child, BlockCells(child, parentBlocks, parentBlocks.label[moves[m].row][moves[m].column]));
-      else
-        PlayMove(child, moves[m]);
-      FindBlocks(child, blocks);
+      const Selection removed =
+          lightsWhole[m] ? BlockCells(child, parentBlocks, parentBlocks.label[moves[m].row][moves[m].column])
+                         : LightBlock(child, moves[m]);
+      DestroySelection(child, removed);
+      const BlockSums sums = SumBlocks(child);
       out.nodes++;
-      if (blocks.count == 0) {
+      if (sums.count == 0) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), moves[m]};
         continue;
       }
       out.candidates.push_back(
-          {Evaluate(child, blocks, weights), PositionHash(child), static_cast<uint32_t>(p), moves[m]});
+          {Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), moves[m]});
     }
   }
 }

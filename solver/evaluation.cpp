@@ -22,14 +22,17 @@ Weights DefaultWeights(RuleSet rules) {
   return weights;
 }
 
-int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights) {
-  int64_t inBlocks = 0, inColours = 0;
-  for (int b = 0; b < blocks.count; b++) inBlocks += Value(position.rules, blocks.size[b]);
+int64_t Evaluate(const Position& position, const BlockSums& sums, const Weights& weights) {
+  int64_t inColours = 0;
   bool clearable = true;
   for (int colour = 1; colour < 8; colour++) {
-    inColours += Value(position.rules, blocks.colourCount[colour]);
-    clearable = clearable && blocks.colourCount[colour] != 1;
+    inColours += Value(position.rules, sums.colourCount[colour]);
+    clearable = clearable && sums.colourCount[colour] != 1;
   }
-  return weights.score * position.score + weights.blocks * inBlocks + weights.colours * inColours +
+  return weights.score * position.score + weights.blocks * sums.points + weights.colours * inColours +
          (clearable ? weights.clearable * 1000 : 0);
+}
+
+int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights) {
+  return Evaluate(position, SumsOf(blocks), weights);
 }

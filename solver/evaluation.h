@@ -14,5 +14,6 @@ struct Weights {
 };
 
 Weights DefaultWeights(RuleSet rules);
-// Blocks must be those of the position.
+// Blocks and sums must be those of the position.
+int64_t Evaluate(const Position& position, const BlockSums& sums, const Weights& weights);
 int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights);

@@ -1,8 +1,13 @@
 #include "solver/position.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rules/game_state.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The passes of a Gribouk click; a standard click lights the whole block.
 constexpr int MarkingPasses = 25;
@@ -87,12 +92,14 @@ Selection LightBlock(const Position& position, Move click) {
   return lit;
 }
 
-// Cells fall to the bottom of their column, keeping their order.
-static void FallColumns(Position& position) {
+// Cells fall to the bottom of their column, keeping their order; only columns `left` to `right`
+// have lost cells.
+static void FallColumns(Position& position, int left, int right) {
   const int side = position.side, top = TopRow(position);
-  for (int c = 0; c < side; c++) {
+  for (int c = left; c <= right; c++) {
     int to = side - 1;
-    for (int r = side - 1; r >= top; r--)
+    while (to >= top && position.cell[to][c] != 0) to--;
+    for (int r = to - 1; r >= top; r--)
       if (position.cell[r][c] != 0) position.cell[to--][c] = position.cell[r][c];
     for (; to >= top; to--) position.cell[to][c] = 0;
   }
@@ -138,22 +145,32 @@ static int32_t BlockValue(RuleSet rules, int count) {
   return rules == RuleSet::Standard ? (count - 2) * (count - 2) : count * (count - 1);
 }
 
+// The columns a selection has cells in, as the lowest and the highest.
+static void SelectionColumns(const Selection& selection, int& left, int& right) {
+  uint32_t columns = 0;
+  for (int r = 0; r < MaxSide; r++) columns |= selection.rows[r];
+  left = columns ? __builtin_ctz(columns) : 0;
+  right = columns ? 31 - __builtin_clz(columns) : -1;
+}
+
 void DestroySelection(Position& position, const Selection& selection) {
   for (int r = 0; r < position.side; r++)
     for (uint32_t bits = selection.rows[r]; bits != 0; bits &= bits - 1) position.cell[r][__builtin_ctz(bits)] = 0;
   position.score += BlockValue(position.rules, selection.count);
+  int left, right;
+  SelectionColumns(selection, left, right);
   switch (position.rules) {
     case RuleSet::Normal:
-      FallColumns(position);
+      FallColumns(position, left, right);
       break;
     case RuleSet::CrazyShift:
-      do {
-        FallColumns(position);
+      for (FallColumns(position, left, right);; FallColumns(position, 0, BoardSize - 1)) {
         SlideRows(position);
-      } while (FeedWaitingRow(position));
+        if (!FeedWaitingRow(position)) break;
+      }
       break;
     case RuleSet::Standard:
-      FallColumns(position);
+      FallColumns(position, left, right);
       CloseColumns(position);
       break;
   }
@@ -167,61 +184,137 @@ bool PlayMove(Position& position, Move click) {
   return true;
 }
 
-// Blocks by union-find over the cells, each block's root its first cell row by row.
-void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side, top = TopRow(position);
+static int FindRoot(int16_t root[], int i) {
+  while (root[i] != i) i = root[i] = root[root[i]];
+  return i;
+}
+
+// The cells of row r that have the colour of the cell on their left, and (withAbove) of the
+// cell above, as bits.
+static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
+  const int side = position.side;
+  const uint8_t* row = position.cell[r];
+#if defined(__SSE2__)
+  // Sixteen bytes from the row's first: what lies past its end is masked off.
+  const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+  const uint32_t filled = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_setzero_si128()))) &
+                          ((1u << side) - 1);
+  toLeft = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_slli_si128(cells, 1)))) & filled & ~1u;
+  toAbove = withAbove ? static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                            cells, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row - MaxSide))))) &
+                            filled
+                      : 0;
+#else
+  toLeft = toAbove = 0;
+  for (int c = 1; c < side; c++) toLeft |= static_cast<uint32_t>(row[c] != 0 && row[c] == row[c - 1]) << c;
+  if (withAbove)
+    for (int c = 0; c < side; c++) toAbove |= static_cast<uint32_t>(row[c] != 0 && row[c] == row[c - MaxSide]) << c;
+#endif
+}
+
+// The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
+// first cell (row by row) with the size of each at its root.
+struct Pairs {
   int16_t root[MaxCells];
-  auto find = [&root](int i) {
-    while (root[i] != i) i = root[i] = root[root[i]];
-    return i;
+  uint8_t size[MaxCells];
+  uint16_t paired[MaxSide + 1];
+};
+
+// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
+// touch none of their colour, and a row's pairs are found without a branch.
+static void UnitePairs(const Position& position, int top, Pairs& pairs) {
+  const int side = position.side;
+  int16_t* root = pairs.root;
+  uint8_t* size = pairs.size;
+  auto unite = [&](int a, int b) {
+    a = FindRoot(root, a);
+    b = FindRoot(root, b);
+    if (a == b) return;
+    if (b < a) std::swap(a, b);
+    root[b] = static_cast<int16_t>(a);
+    size[a] = static_cast<uint8_t>(size[a] + size[b]);
   };
+  for (int r = top; r <= side; r++) pairs.paired[r] = 0;
   for (int r = top; r < side; r++) {
-    const uint8_t* row = position.cell[r];
     for (int c = 0; c < side; c++) {
       const int i = r * MaxSide + c;
-      const uint8_t colour = row[c];
-      // A cell joins the cell above by pointing at it, and the one to its left by a union.
-      root[i] = static_cast<int16_t>(r > top && colour != 0 && row[c - MaxSide] == colour ? i - MaxSide : i);
-      if (c > 0 && colour != 0 && row[c - 1] == colour) {
-        int a = find(i - 1), b = find(i);
-        if (a < b) root[b] = static_cast<int16_t>(a);
-        else if (b < a) root[a] = static_cast<int16_t>(b);
-      }
+      root[i] = static_cast<int16_t>(i);
+      size[i] = 1;
+    }
+    uint32_t toLeft, toAbove;
+    FindPairs(position, r, r > top, toLeft, toAbove);
+    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft | toLeft >> 1 | toAbove);
+    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove);
+    for (uint32_t bits = toAbove; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      unite(i - MaxSide, i);
+    }
+    for (uint32_t bits = toLeft; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      unite(i - 1, i);
     }
   }
-  uint8_t size[MaxCells];
-  int colourCount[8] = {};
+}
+
+void FindBlocks(const Position& position, Blocks& blocks) {
+  const int side = position.side, top = TopRow(position);
+  Pairs pairs;
+  UnitePairs(position, top, pairs);
+  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = 0;
   for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) size[r * MaxSide + c] = 0;
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) {
-      const int i = r * MaxSide + c;
-      colourCount[position.cell[r][c] & 7]++;
-      size[root[i] = static_cast<int16_t>(find(i))]++;
-    }
-  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = colourCount[colour];
+    for (int c = 0; c < side; c++) blocks.colourCount[position.cell[r][c] & 7]++;
   blocks.count = 0;
+  blocks.points = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) {
-      const int i = r * MaxSide + c;
-      const int first = root[i];
-      if (size[first] < 2) continue;
+    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
+      const int first = FindRoot(pairs.root, i);
+      // A block's first cell is its root, and comes before its other cells.
       if (first == i) {
-        index[i] = static_cast<uint8_t>(blocks.count);
-        blocks.size[blocks.count] = size[i];
-        blocks.first[blocks.count] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
-        blocks.count++;
+        const int b = blocks.count++;
+        index[i] = static_cast<uint8_t>(b);
+        blocks.size[b] = pairs.size[i];
+        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
+        blocks.points += BlockValue(position.rules, pairs.size[i]);
       }
-      blocks.label[r][c] = index[first];
+      const int b = index[first];
+      blocks.label[r][c] = static_cast<uint8_t>(b);
+      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
+      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
     }
+}
+
+BlockSums SumsOf(const Blocks& blocks) {
+  BlockSums sums{blocks.count, blocks.points, {}};
+  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
+  return sums;
+}
+
+BlockSums SumBlocks(const Position& position) {
+  const int side = position.side, top = TopRow(position);
+  BlockSums sums{};
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) sums.colourCount[position.cell[r][c] & 7]++;
+  sums.colourCount[0] = 0;
+  Pairs pairs;
+  UnitePairs(position, top, pairs);
+  for (int r = top; r < side; r++)
+    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
+      if (pairs.root[i] != i) continue;
+      sums.count++;
+      sums.points += BlockValue(position.rules, pairs.size[i]);
+    }
+  return sums;
 }
 
 Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
   Selection cells{};
   for (int r = blocks.first[block].row; r < position.side; r++)
-    for (int c = 0; c < position.side; c++)
+    for (int c = blocks.firstColumn[block]; c <= blocks.lastColumn[block]; c++)
       if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
   cells.count = blocks.size[block];
   return cells;

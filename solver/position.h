@@ -43,7 +43,16 @@ struct Blocks {
   int count;                // blocks of two cells or more
   uint8_t size[MaxCells];   // their sizes
   Move first[MaxCells];     // their first cell, row by row
+  uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
   int colourCount[8];       // cells of each colour
+  int64_t points;           // what the blocks would score, one by one
+};
+
+// What the evaluation needs of a board's blocks, without the blocks themselves.
+struct BlockSums {
+  int count;          // blocks of two cells or more
+  int64_t points;     // what they would score, one by one
+  int colourCount[8];  // cells of each colour, 1 to 7 (none counted as 0)
 };
 
 // The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it:
@@ -58,6 +67,9 @@ void DestroySelection(Position& position, const Selection& selection);
 bool PlayMove(Position& position, Move click);
 
 void FindBlocks(const Position& position, Blocks& blocks);
+// The same sums as those of FindBlocks, without the blocks.
+BlockSums SumBlocks(const Position& position);
+BlockSums SumsOf(const Blocks& blocks);
 // The cells of one of the blocks found.
 Selection BlockCells(const Position& position, const Blocks& blocks, int block);
 // The clicks worth playing: one for each block, more for a block that no single click lights

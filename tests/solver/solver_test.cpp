@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -95,6 +96,40 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
       EXPECT_EQ(once.moves[i].column, again.moves[i].column);
     }
   }
+}
+
+// What the search evaluates a child by: the sums found without the blocks must be those of the
+// blocks, after every kind of move (partly lit snakes included, in Normal) in every rule set.
+TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
+  std::vector<std::string> snake = Chessboard();
+  for (int r : {11, 9, 7, 5}) snake[r] = std::string(BoardSize, '1');
+  snake[10][0] = snake[8][11] = snake[6][0] = '1';
+  PlaceBoard(snake);
+  std::vector<Position> starts = {PositionOfGame(0, RuleSet::Normal), DealPosition(9, RuleSet::Normal),
+                                  DealPosition(600, RuleSet::CrazyShift)};
+  for (size_t i : {0u, 11u}) starts.push_back(TestSet()[i].position);
+  std::mt19937 random(5);
+  long partial = 0;
+  long compared = 0;
+  for (const Position& start : starts)
+    for (int game = 0; game < 40; game++) {
+      Position position = start;
+      for (Blocks blocks; FindBlocks(position, blocks), blocks.count > 0; compared++) {
+        const BlockSums sums = SumBlocks(position), ofBlocks = SumsOf(blocks);
+        ASSERT_EQ(ofBlocks.count, sums.count);
+        ASSERT_EQ(ofBlocks.points, sums.points);
+        for (int colour = 1; colour < 8; colour++) ASSERT_EQ(ofBlocks.colourCount[colour], sums.colourCount[colour]);
+        Move move;
+        do move = {static_cast<uint8_t>(random() % position.side), static_cast<uint8_t>(random() % position.side)};
+        while (blocks.label[move.row][move.column] == NoBlock);
+        const Selection removed = LightBlock(position, move);
+        partial += removed.count < blocks.size[blocks.label[move.row][move.column]];
+        DestroySelection(position, removed);
+      }
+      EXPECT_EQ(0, SumBlocks(position).count);
+    }
+  EXPECT_GT(compared, 5000);
+  EXPECT_GT(partial, 0);
 }
 
 TEST_F(SolverTest, ACancelledSearchStopsAtOnceWithTheBestLineSoFar) {
