@@ -36,7 +36,7 @@ test("the hint lights a block that the next click destroys, and the game no long
     null, { timeout: 10000 });
   const points = Number((await statusText(page)).match(/Sélection : (\d+) points/)[1]);
   assert.ok(points > 0);
-  assert.equal(await page.evaluate(() => hintUsed), true);
+  assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), true);
 
   const { board } = await readBoard(page);
   const lit = cellsWhere(board, Lit);
@@ -65,7 +65,7 @@ test("a move made while the hint is being found cancels it", async () => {
   await page.waitForTimeout(3000);
   assert.deepEqual(await readBoard(page), moved, "nothing was lit after the move");
   assert.equal(await statusText(page), status);
-  assert.equal(await page.evaluate(() => hintUsed), false);
+  assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), false);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -145,11 +145,11 @@ test("a game of the day played with the hint says so, is not sendable, stays mar
   await waitForBoard(page);
   await page.locator("#game-end", { hasText: "indice" }).waitFor({ timeout: 10000 });
   assert.ok(await page.locator("#send-game").isDisabled(), "still not sendable once resumed");
-  assert.equal(await page.evaluate(() => hintUsed), true);
+  assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), true);
 
   await page.click("#replay-deal");
   await nextFrames(page);
-  assert.equal(await page.evaluate(() => hintUsed), false);
+  assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), false);
   assert.doesNotMatch(await storedFile(page, "partie"), / h$/);
   await playClicks(page, game.clicks);
   await page.locator("#send-game:not([disabled])").waitFor({ timeout: 10000 });

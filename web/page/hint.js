@@ -36,7 +36,6 @@ function LightHint({ id, cell }) {
   hintPosition = null;
   const row = Math.floor(cell / HintRowStep), column = cell % HintRowStep;
   core._NoteHintUsed();
-  hintUsed = true;
   core._ClickWindowAt(0, 0);
   core._ClickWindowAt(CursorBoardLeft + CursorCellSize * column + CursorCellSize / 2,
     CursorBoardTop + CursorCellSize * row + CursorCellSize / 2);

@@ -26,8 +26,6 @@ const viewerDialog = document.getElementById("dlg-viewer");
 const sendNameDialog = document.getElementById("dlg-send-name");
 const sendNameField = document.getElementById("send-name");
 
-// A hint lit sets this: a game played with help is not sent. The game's record keeps it.
-let hintUsed = false;
 let finishedGame = null;  // { deal, mode, moves, name } of the game on the board, once over
 let boardOver = false;
 let viewer = null;        // the game of the table on the board, while it is viewed
@@ -227,7 +225,7 @@ function IsDealOfTheDay(deal, mode) {
 }
 
 page.takeFinishedGame = (deal, mode, moves, name) => {
-  if (hintUsed || moves.length === 0 || moves.length > MostMoves || !IsDealOfTheDay(deal, mode)) return;
+  if (moves.length === 0 || moves.length > MostMoves || !IsDealOfTheDay(deal, mode)) return;
   finishedGame = { deal, mode, moves: MovesToBase64(moves), name };
 };
 
@@ -249,12 +247,6 @@ page.showGameStatus = (score, selectionValue, over) => {
     sendButton.disabled = finishedGame === null;
     sendButton.title = finishedGame ? "" : "Seules les parties du jour, jouées sans aide, vont au classement.";
   });
-};
-
-const ShowDealOnPage = page.showDeal;
-page.showDeal = (deal, crazy) => {
-  ShowDealOnPage(deal, crazy);
-  hintUsed = core._HintWasUsed() !== 0;
 };
 
 function SendFinishedGame() {
