@@ -23,14 +23,15 @@ Weights DefaultWeights(RuleSet rules) {
 }
 
 int64_t Evaluate(const Position& position, const BlockSums& sums, const Weights& weights) {
-  int64_t inColours = 0;
+  int64_t inColours = 0, cells = 0;
   bool clearable = true;
   for (int colour = 1; colour < 8; colour++) {
+    cells += sums.colourCount[colour];
     inColours += Value(position.rules, sums.colourCount[colour]);
     clearable = clearable && sums.colourCount[colour] != 1;
   }
   return weights.score * position.score + weights.blocks * sums.points + weights.colours * inColours +
-         (clearable ? weights.clearable * 1000 : 0);
+         (clearable ? weights.clearable * 1000 : 0) + weights.lone * (cells - sums.inBlocks);
 }
 
 int64_t Evaluate(const Position& position, const Blocks& blocks, const Weights& weights) {

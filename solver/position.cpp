@@ -265,6 +265,7 @@ void FindBlocks(const Position& position, Blocks& blocks) {
     for (int c = 0; c < side; c++) blocks.colourCount[position.cell[r][c] & 7]++;
   blocks.count = 0;
   blocks.points = 0;
+  blocks.inBlocks = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
@@ -279,6 +280,7 @@ void FindBlocks(const Position& position, Blocks& blocks) {
         blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
         blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
         blocks.points += BlockValue(position.rules, pairs.size[i]);
+        blocks.inBlocks += pairs.size[i];
       }
       const int b = index[first];
       blocks.label[r][c] = static_cast<uint8_t>(b);
@@ -288,7 +290,7 @@ void FindBlocks(const Position& position, Blocks& blocks) {
 }
 
 BlockSums SumsOf(const Blocks& blocks) {
-  BlockSums sums{blocks.count, blocks.points, {}};
+  BlockSums sums{blocks.count, blocks.points, {}, blocks.inBlocks};
   for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
   return sums;
 }
@@ -307,6 +309,7 @@ BlockSums SumBlocks(const Position& position) {
       if (pairs.root[i] != i) continue;
       sums.count++;
       sums.points += BlockValue(position.rules, pairs.size[i]);
+      sums.inBlocks += pairs.size[i];
     }
   return sums;
 }
