@@ -9,7 +9,8 @@ Weights DefaultWeights(RuleSet rules) {
   Weights weights{4, 0, 0, 0};
   switch (rules) {
     case RuleSet::Normal:
-      weights = {4, 3, 1, 0};
+      // A cell that touches none of its colour has to be joined to others before it counts.
+      weights = {4, 3, 1, 0, -36};
       break;
     case RuleSet::CrazyShift:
       // Staying alive: many cells of each colour on the board, whatever the points.
