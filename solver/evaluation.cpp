@@ -17,7 +17,8 @@ Weights DefaultWeights(RuleSet rules) {
       weights = {0, 0, 1, 0};
       break;
     case RuleSet::Standard:
-      weights = {4, 3, 1, 4};
+      // A lone cell left at the end costs points, and one of a colour keeps the board from clearing.
+      weights = {4, 3, 1, 4, -150};
       break;
   }
   return weights;
