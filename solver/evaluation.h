@@ -11,6 +11,7 @@ struct Weights {
   int64_t blocks;   // what the blocks on the board would score, one by one
   int64_t colours;  // what each colour would score, all its cells in one block
   int64_t clearable;  // standard rules: no colour is down to one cell, so the bonus is still there
+  int64_t lone = 0;   // each cell that touches none of its colour
 };
 
 Weights DefaultWeights(RuleSet rules);

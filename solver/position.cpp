@@ -213,11 +213,15 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 }
 
 // The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
-// first cell (row by row) with the size of each at its root.
+// first cell (row by row) with the size of each at its root. Only the paired cells have a root.
 struct Pairs {
   int16_t root[MaxCells];
   uint8_t size[MaxCells];
   uint16_t paired[MaxSide + 1];
+  int cells;        // cells in pairs
+  int blocks;       // blocks they make
+  int64_t crossed;  // 2ab for each union of blocks of a and b cells: the squares of the sizes
+                    // add up to cells + crossed
 };
 
 // Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
@@ -226,45 +230,85 @@ static void UnitePairs(const Position& position, int top, Pairs& pairs) {
   const int side = position.side;
   int16_t* root = pairs.root;
   uint8_t* size = pairs.size;
+  int unions = 0;
+  int64_t crossed = 0;
   auto unite = [&](int a, int b) {
     a = FindRoot(root, a);
     b = FindRoot(root, b);
     if (a == b) return;
     if (b < a) std::swap(a, b);
     root[b] = static_cast<int16_t>(a);
+    crossed += 2 * size[a] * size[b];
     size[a] = static_cast<uint8_t>(size[a] + size[b]);
+    unions++;
   };
+  uint32_t toLeft[MaxSide], toAbove[MaxSide];
   for (int r = top; r <= side; r++) pairs.paired[r] = 0;
   for (int r = top; r < side; r++) {
-    for (int c = 0; c < side; c++) {
-      const int i = r * MaxSide + c;
+    FindPairs(position, r, r > top, toLeft[r], toAbove[r]);
+    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft[r] | toLeft[r] >> 1 | toAbove[r]);
+    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove[r]);
+  }
+  int cells = 0;
+  for (int r = top; r < side; r++)
+    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
+      const int i = r * MaxSide + __builtin_ctz(bits);
       root[i] = static_cast<int16_t>(i);
       size[i] = 1;
+      cells++;
     }
-    uint32_t toLeft, toAbove;
-    FindPairs(position, r, r > top, toLeft, toAbove);
-    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft | toLeft >> 1 | toAbove);
-    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove);
-    for (uint32_t bits = toAbove; bits != 0; bits &= bits - 1) {
+  for (int r = top; r < side; r++) {
+    for (uint32_t bits = toAbove[r]; bits != 0; bits &= bits - 1) {
       const int i = r * MaxSide + __builtin_ctz(bits);
       unite(i - MaxSide, i);
     }
-    for (uint32_t bits = toLeft; bits != 0; bits &= bits - 1) {
+    for (uint32_t bits = toLeft[r]; bits != 0; bits &= bits - 1) {
       const int i = r * MaxSide + __builtin_ctz(bits);
       unite(i - 1, i);
     }
   }
+  pairs.cells = cells;
+  pairs.blocks = cells - unions;
+  pairs.crossed = crossed;
+}
+
+// The cells of each colour, from the top row down.
+static void CountColours(const Position& position, int top, int counts[8]) {
+  const int side = position.side;
+#if defined(__SSE2__)
+  alignas(16) static const uint8_t lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const __m128i inRow = _mm_cmplt_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes)),
+                                       _mm_set1_epi8(static_cast<char>(side)));
+  const __m128i low = _mm_set1_epi8(7);
+  __m128i tally[8];
+  for (int colour = 1; colour < 8; colour++) tally[colour] = _mm_setzero_si128();
+  for (int r = top; r < side; r++) {
+    const __m128i cells =
+        _mm_and_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(position.cell[r])), inRow), low);
+    for (int colour = 1; colour < 8; colour++)
+      tally[colour] = _mm_sub_epi8(tally[colour], _mm_cmpeq_epi8(cells, _mm_set1_epi8(static_cast<char>(colour))));
+  }
+  counts[0] = 0;
+  for (int colour = 1; colour < 8; colour++) {
+    const __m128i sum = _mm_sad_epu8(tally[colour], _mm_setzero_si128());
+    counts[colour] = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
+  }
+#else
+  for (int colour = 0; colour < 8; colour++) counts[colour] = 0;
+  for (int r = top; r < side; r++)
+    for (int c = 0; c < side; c++) counts[position.cell[r][c] & 7]++;
+  counts[0] = 0;
+#endif
 }
 
 void FindBlocks(const Position& position, Blocks& blocks) {
   const int side = position.side, top = TopRow(position);
   Pairs pairs;
   UnitePairs(position, top, pairs);
-  for (int colour = 0; colour < 8; colour++) blocks.colourCount[colour] = 0;
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) blocks.colourCount[position.cell[r][c] & 7]++;
+  CountColours(position, top, blocks.colourCount);
   blocks.count = 0;
   blocks.points = 0;
+  blocks.inBlocks = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
   for (int r = top; r < side; r++)
@@ -279,6 +323,7 @@ void FindBlocks(const Position& position, Blocks& blocks) {
         blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
         blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
         blocks.points += BlockValue(position.rules, pairs.size[i]);
+        blocks.inBlocks += pairs.size[i];
       }
       const int b = index[first];
       blocks.label[r][c] = static_cast<uint8_t>(b);
@@ -288,26 +333,23 @@ void FindBlocks(const Position& position, Blocks& blocks) {
 }
 
 BlockSums SumsOf(const Blocks& blocks) {
-  BlockSums sums{blocks.count, blocks.points, {}};
+  BlockSums sums{blocks.count, blocks.points, {}, blocks.inBlocks};
   for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = blocks.colourCount[colour];
   return sums;
 }
 
 BlockSums SumBlocks(const Position& position) {
-  const int side = position.side, top = TopRow(position);
+  const int top = TopRow(position);
   BlockSums sums{};
-  for (int r = top; r < side; r++)
-    for (int c = 0; c < side; c++) sums.colourCount[position.cell[r][c] & 7]++;
-  sums.colourCount[0] = 0;
+  CountColours(position, top, sums.colourCount);
   Pairs pairs;
   UnitePairs(position, top, pairs);
-  for (int r = top; r < side; r++)
-    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
-      const int i = r * MaxSide + __builtin_ctz(bits);
-      if (pairs.root[i] != i) continue;
-      sums.count++;
-      sums.points += BlockValue(position.rules, pairs.size[i]);
-    }
+  sums.count = pairs.blocks;
+  sums.inBlocks = pairs.cells;
+  // n(n - 1) summed is the squares less the cells; (n - 2)^2 the squares less 4n, plus 4 a block.
+  const int64_t squares = pairs.cells + pairs.crossed;
+  sums.points = position.rules == RuleSet::Standard ? squares - 4 * pairs.cells + 4 * pairs.blocks
+                                                     : squares - pairs.cells;
   return sums;
 }
 

@@ -46,6 +46,7 @@ struct Blocks {
   uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
   int colourCount[8];       // cells of each colour
   int64_t points;           // what the blocks would score, one by one
+  int inBlocks;             // cells in the blocks; the others touch none of their colour
 };
 
 // What the evaluation needs of a board's blocks, without the blocks themselves.
@@ -53,6 +54,7 @@ struct BlockSums {
   int count;          // blocks of two cells or more
   int64_t points;     // what they would score, one by one
   int colourCount[8];  // cells of each colour, 1 to 7 (none counted as 0)
+  int inBlocks;        // cells in the blocks
 };
 
 // The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it:

@@ -118,6 +118,10 @@ TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
         const BlockSums sums = SumBlocks(position), ofBlocks = SumsOf(blocks);
         ASSERT_EQ(ofBlocks.count, sums.count);
         ASSERT_EQ(ofBlocks.points, sums.points);
+        int inBlocks = 0;
+        for (int b = 0; b < blocks.count; b++) inBlocks += blocks.size[b];
+        ASSERT_EQ(inBlocks, blocks.inBlocks);
+        ASSERT_EQ(inBlocks, sums.inBlocks);
         for (int colour = 1; colour < 8; colour++) ASSERT_EQ(ofBlocks.colourCount[colour], sums.colourCount[colour]);
         Move move;
         do move = {static_cast<uint8_t>(random() % position.side), static_cast<uint8_t>(random() % position.side)};
