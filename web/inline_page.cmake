@@ -21,6 +21,7 @@ foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboa
   endif()
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
-  string(REPLACE "<script src=\"${script}\"></script>" "<script>\n${code}</script>" page "${page}")
+  # Those of type text/plain stay inert until the page brings them to life.
+  string(REPLACE " src=\"${script}\"></script>" ">\n${code}</script>" page "${page}")
 endforeach()
 file(WRITE ${OUTPUT} "${page}")

@@ -68,22 +68,21 @@ function ShowGameEnd() {
   });
 }
 
-const ShowStatusBeforePar = page.showGameStatus;
-page.showGameStatus = (score, selectionValue, over) => {
-  ShowStatusBeforePar(score, selectionValue, over);
-  if (viewer) return;
-  const nowEnd = over !== 0 ? score : null;
-  if (nowEnd === endScore) return;
-  endScore = nowEnd;
-  ShowGameEnd();
-};
-
-const ShowDealBeforePar = page.showDeal;
-page.showDeal = (deal, crazy) => {
-  ShowDealBeforePar(deal, crazy);
+function TakeDealForPar(deal, crazy) {
   parDeal = crazy ? null : deal;
   endScore = null;
   ShowGameEnd();
   // Once the board is painted: the worker's start takes nothing from the first paint.
   (window.requestIdleCallback || setTimeout)(SearchPar, { timeout: 500 });
-};
+}
+
+function TakeStatusForPar(score, selectionValue, over) {
+  if (viewer) return;
+  const nowEnd = over !== 0 ? score : null;
+  if (nowEnd === endScore) return;
+  endScore = nowEnd;
+  ShowGameEnd();
+}
+
+AddToPageCall("showDeal", TakeDealForPar, shownDeal && [shownDeal.deal, shownDeal.crazy]);
+AddToPageCall("showGameStatus", TakeStatusForPar, shownStatus);
