@@ -20,14 +20,17 @@ function SearchPar() {
   // Another deal's search is of no use any more: it stops with its worker.
   if (parSearched !== null) { parWorker.terminate(); parWorker = null; }
   if (!parWorker) {
-    parWorker = new Worker("solver_worker.js");
-    parWorker.onmessage = (event) => TakePar(event.data);
-    parWorker.onerror = () => {
+    const worker = new Worker("solver_worker.js");
+    worker.onmessage = (event) => TakePar(event.data);
+    // A worker stopped while it still loads tells of an error too: only the current one's counts.
+    worker.onerror = () => {
+      if (worker !== parWorker) return;
       parFailed = parSearched;
       parSearched = null;
       parWorker = null;
       ShowGameEnd();
     };
+    parWorker = worker;
   }
   parSearched = parDeal;
   parWorker.postMessage({ id: ++parAsked, parDeal });
