@@ -41,7 +41,7 @@ test("before the page is idle, a menu command, the hint and the transfer box ans
 
   await page.click("#open-transfer");
   assert.ok(await page.locator("#dlg-transfer").isVisible());
-  assert.equal(await page.locator("script.later").count(), 0, "each later script ran once");
+  assert.equal(await page.locator("#later-scripts").count(), 0, "the later scripts ran, once");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -701,22 +701,21 @@ function FitBoard() {
 // inert in the page, read but neither built nor run, until the page is idle after its first
 // frame, or until the player or the program needs one of them sooner.
 
-let laterPartAlive = false;
-
 function BringLaterPartToLife() {
-  if (laterPartAlive) return;
-  laterPartAlive = true;
   const dialogs = document.getElementById("later-dialogs");
-  const built = dialogs.content;
-  const wired = Array.from(built.querySelectorAll("dialog"));
-  dialogs.replaceWith(built);
-  WireDialogs(wired);
-  WireTransfer();
-  for (const inert of document.querySelectorAll("script.later")) {
-    const script = document.createElement("script");
-    script.text = inert.text;
-    inert.replaceWith(script);  // runs it there and then
-  }
+  if (!dialogs) return;  // alive already
+  WireDialogs(dialogs.content.querySelectorAll("dialog"));
+  dialogs.replaceWith(dialogs.content);
+  const fileInput = document.getElementById("import-file");
+  for (const button of document.querySelectorAll("[data-export]"))
+    button.addEventListener("click", () => ExportFile(button.dataset.export));
+  for (const button of document.querySelectorAll("[data-import]"))
+    button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
+  fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
+  const inert = document.getElementById("later-scripts");
+  const script = document.createElement("script");
+  script.text = inert.text;
+  inert.replaceWith(script);  // runs it there and then
 }
 
 function LaterElement(id) {
@@ -735,19 +734,7 @@ function AddToPageCall(name, step, shownBefore) {
   if (shownBefore) step(...shownBefore);
 }
 
-function WireTransfer() {
-  const fileInput = document.getElementById("import-file");
-  for (const button of document.querySelectorAll("[data-export]"))
-    button.addEventListener("click", () => ExportFile(button.dataset.export));
-  for (const button of document.querySelectorAll("[data-import]"))
-    button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
-  fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
-}
-
 // ---- Start-up -------------------------------------------------------------------------
-
-// What the other scripts leave until the page is idle after its first paint.
-const afterFirstPaint = [];
 
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
@@ -760,9 +747,10 @@ function Start() {
   WireDialogs(document.querySelectorAll("dialog"));
   WireBoard();
   window.addEventListener("resize", FitBoard);
-  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, AllowAudio, { capture: true });
-  // A press, key or click before the page is idle brings the rest to life before it is heard.
-  for (const type of ["pointerdown", "keydown", "click"]) document.addEventListener(type, BringLaterPartToLife, { capture: true });
+  // A press, key or click before the page is idle brings the rest to life before it is heard;
+  // and the sounds may play from the first one on.
+  for (const type of ["pointerdown", "keydown", "click"])
+    document.addEventListener(type, () => { BringLaterPartToLife(); AllowAudio(); }, { capture: true });
   document.getElementById("open-transfer").addEventListener("click", () => {
     if (core && !ended) OpenDialog(LaterElement("dlg-transfer"));
   });
@@ -786,7 +774,6 @@ function Start() {
       BringLaterPartToLife();
       window.addEventListener("storage", TakeFilesSavedElsewhere);
       window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
-      for (const step of afterFirstPaint) step();
       CutTiles();
       PrepareSounds();
       RegisterWorker();

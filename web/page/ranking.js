@@ -419,6 +419,6 @@ document.getElementById("refresh-ranking").addEventListener("click", LoadTables)
 document.getElementById("viewer-step").addEventListener("click", StepViewer);
 document.getElementById("viewer-play").addEventListener("click", PlayOrPauseViewer);
 window.addEventListener("online", () => { SendWaitingGames(); LoadTables(); });
-// The table once the board is painted: the board is what the player came for.
-afterFirstPaint.push(LoadTables);
+// This script runs once the board is painted: the board is what the player came for.
+LoadTables();
 if (WaitingGames().length > 0) SendWaitingGames();
