@@ -46,6 +46,15 @@ test("before the page is idle, a menu command, the hint and the transfer box ans
   await context.close();
 });
 
+test("before the page is idle, a click with no press before it, as a screen reader sends, lights the hint", async () => {
+  const { context, page, errors } = await openGame(browser, { setUp: neverIdle });
+  await page.evaluate(() => document.getElementById("hint").click());
+  await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
+    null, { timeout: 10000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a finished game of the day resumed before the page is idle: a press off the board makes it sendable and shows its par line", async () => {
   const game = JSON.parse(execFileSync(join(serverDir, "gribouk-autoplay"), ["--mode", "0", "--seed", "5"], { encoding: "utf8" }));
   const record = game.deal + " 0 " + Buffer.from(game.moves, "base64").toString("hex");
