@@ -2,25 +2,34 @@
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
 # FOLDER holds style.css, the page's scripts and gribouk.js.
+include(${CMAKE_CURRENT_LIST_DIR}/script_text.cmake)
 file(READ ${SOURCE} page)
+# The markup goes without its comments and the indentation before its tags (no text of the
+# page's starts a line with spaces and a tag, and none of its comments holds a "-").
+string(REGEX REPLACE "<!--[^-]*-->\n?" "" page "${page}")
+string(REGEX REPLACE "\n +<" "\n<" page "${page}")
 file(READ ${FOLDER}/style.css style)
 # Likewise the style sheet, without its comments and indentation.
 string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" style "${style}")
 string(REGEX REPLACE "\n[ \t]+" "\n" style "${style}")
 string(REGEX REPLACE "\n\n+" "\n" style "${style}")
+# and without the spaces and line ends beside its braces, semicolons, commas, child combinators
+# and after its colons, which mean nothing there.
+string(REGEX REPLACE "[ \n]*([{};,>])[ \n]*" "\\1" style "${style}")
+string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
 foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
   file(READ ${FOLDER}/${script} code)
-  # The page's own scripts go without their comments, indentation and blank lines: fewer
-  # bytes to send. No string or regular expression of theirs holds "//" after a space.
+  # The page's own scripts go without their comments, indentation and blank lines.
   if(NOT script STREQUAL "gribouk.js")
-    string(REGEX REPLACE "([\n \t])//[^\n]*" "\\1" code "\n${code}")
-    string(REGEX REPLACE "\n[ \t]+" "\n" code "${code}")
-    string(REGEX REPLACE "[ \t]+\n" "\n" code "${code}")
-    string(REGEX REPLACE "\n\n+" "\n" code "${code}")
+    gribouk_script_text(code)
   endif()
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
-  string(REPLACE "<script src=\"${script}\"></script>" "<script>\n${code}</script>" page "${page}")
+  # Those of type text/plain stay inert until the page brings them to life.
+  string(REPLACE " src=\"${script}\"></script>" ">\n${code}</script>" page "${page}")
 endforeach()
+# The inert scripts after the first of them (later-scripts) join it: one element, fewer bytes,
+# strict as the first.
+string(REPLACE "</script>\n<script type=\"text/plain\">\n\n\"use strict\";" "" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -113,6 +113,23 @@ test("a Normal game ends beside the best score found for its deal: the native so
   await context.close();
 });
 
+test("a deal changed while the par's worker still loads has its par searched all the same", async () => {
+  // The solver's script comes late to the first worker, which is still loading when the deal changes.
+  let first = true;
+  const setUp = (context) => context.route("**/solver.js", async (route) => {
+    if (first) { first = false; await new Promise((resolve) => setTimeout(resolve, 1000)); }
+    await route.continue().catch(() => {});
+  });
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp });
+  await page.waitForFunction(() => typeof parWorker !== "undefined" && parWorker !== null, null, { timeout: 10000 });
+  const deal = 7;
+  await page.evaluate((hash) => { location.hash = hash; }, dealHash(deal, 0));
+  await page.waitForFunction((wanted) => parsFound.has(wanted) || parFailed !== null, deal, { timeout: ParTimeout });
+  assert.equal(await page.evaluate(() => parFailed), null, "the stopped worker's load error is not the new search's");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a Décalage Fou game has no par: its end says only that the hint was used", async () => {
   const deal = 42;
   const game = wholeGame(deal, 1);

@@ -53,10 +53,12 @@ function PlayByKey(event) {
 
 let lastStatus = "";
 let statusPending = false;
+let shownStatus = null;  // the values of the last call, [score, selectionValue, over]
 
 // Called from the paint: the text changes after the frame, so that the click's frame does not
 // lay out the page again for it.
 function ShowGameStatus(score, selectionValue, over) {
+  shownStatus = [score, selectionValue, over];
   let text = "Score : " + score + ".";
   if (over) text = "Partie terminée. " + text;
   else if (selectionValue > 0) text = "Sélection : " + selectionValue + " points. " + text;

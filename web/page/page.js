@@ -145,11 +145,11 @@ const page = {
     context.fillText(text, x, y + panelAscent);
   },
   playSound(path) { PlaySound(path); },
-  setField(id, text) { document.getElementById(id).value = text; },
-  getField(id) { return document.getElementById(id).value; },
-  setChecked(id, checked) { document.getElementById(id).checked = checked !== 0; },
-  openDialog(id) { OpenDialog(document.getElementById(id)); },
-  closeDialog(id) { document.getElementById(id).close(); },
+  setField(id, text) { LaterElement(id).value = text; },
+  getField(id) { return LaterElement(id).value; },
+  setChecked(id, checked) { LaterElement(id).checked = checked !== 0; },
+  openDialog(id) { OpenDialog(LaterElement(id)); },
+  closeDialog(id) { LaterElement(id).close(); },
   showMessage(text, caption) { QueueMessage({ text, caption, question: 0 }); },
   askQuestion(question, text, caption, warning) { QueueMessage({ text, caption, question, warning }); },
   storeFiles() { return StoreFiles(); },
@@ -483,8 +483,8 @@ function RunDialogAction(dialog, action) {
   if (actions && actions[action]) actions[action]();
 }
 
-function WireDialogs() {
-  for (const dialog of document.querySelectorAll("dialog")) {
+function WireDialogs(dialogs) {
+  for (const dialog of dialogs) {
     WireDialogDragging(dialog);
     dialog.addEventListener("click", (event) => {
       const button = event.target.closest("[data-action]");
@@ -548,7 +548,7 @@ function ShowEnded() {
   for (const dialog of document.querySelectorAll("dialog[open]")) dialog.close();
   CloseMenus();
   document.documentElement.classList.add("ended");
-  const dialog = document.getElementById("dlg-ended");
+  const dialog = LaterElement("dlg-ended");
   dialog.showModal();
   document.getElementById("restart").focus();
 }
@@ -696,10 +696,45 @@ function FitBoard() {
   canvas.style.height = BoardHeight * scale + "px";
 }
 
-// ---- Start-up -------------------------------------------------------------------------
+// ---- What the first frame does not need ----------------------------------------------
+// Most dialogs and the scripts after keyboard.js (the day's table, the hint, the par) stay
+// inert in the page, read but neither built nor run, until the page is idle after its first
+// frame, or until the player or the program needs one of them sooner.
 
-// What the other scripts leave until the page is idle after its first paint.
-const afterFirstPaint = [];
+function BringLaterPartToLife() {
+  const dialogs = document.getElementById("later-dialogs");
+  if (!dialogs) return;  // alive already
+  WireDialogs(dialogs.content.querySelectorAll("dialog"));
+  dialogs.replaceWith(dialogs.content);
+  const fileInput = document.getElementById("import-file");
+  for (const button of document.querySelectorAll("[data-export]"))
+    button.addEventListener("click", () => ExportFile(button.dataset.export));
+  for (const button of document.querySelectorAll("[data-import]"))
+    button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
+  fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
+  const inert = document.getElementById("later-scripts");
+  const script = document.createElement("script");
+  script.text = inert.text;
+  inert.replaceWith(script);  // runs it there and then
+}
+
+function LaterElement(id) {
+  BringLaterPartToLife();
+  return document.getElementById(id);
+}
+
+// What a later script adds to a call of the program's: it runs after the call's own work, and
+// at once on the values the start has already shown (null for none), so that it misses none.
+function AddToPageCall(name, step, shownBefore) {
+  const call = page[name];
+  page[name] = (...values) => {
+    call(...values);
+    step(...values);
+  };
+  if (shownBefore) step(...shownBefore);
+}
+
+// ---- Start-up -------------------------------------------------------------------------
 
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
@@ -709,19 +744,16 @@ function Start() {
   const storedFiles = ReadStoredFiles();
   ChoosePanelFont();
   WireMenus();
-  WireDialogs();
+  WireDialogs(document.querySelectorAll("dialog"));
   WireBoard();
   window.addEventListener("resize", FitBoard);
-  for (const type of ["pointerdown", "keydown"]) document.addEventListener(type, AllowAudio, { capture: true });
+  // A press, key or click before the page is idle brings the rest to life before it is heard;
+  // and the sounds may play from the first one on.
+  for (const type of ["pointerdown", "keydown", "click"])
+    document.addEventListener(type, () => { BringLaterPartToLife(); AllowAudio(); }, { capture: true });
   document.getElementById("open-transfer").addEventListener("click", () => {
-    if (core && !ended) OpenDialog(document.getElementById("dlg-transfer"));
+    if (core && !ended) OpenDialog(LaterElement("dlg-transfer"));
   });
-  const fileInput = document.getElementById("import-file");
-  for (const button of document.querySelectorAll("[data-export]"))
-    button.addEventListener("click", () => ExportFile(button.dataset.export));
-  for (const button of document.querySelectorAll("[data-import]"))
-    button.addEventListener("click", () => { importing = button.dataset.import; fileInput.value = ""; fileInput.click(); });
-  fileInput.addEventListener("change", () => { if (fileInput.files.length === 1) ImportFile(fileInput.files[0]); });
 
   loading.then(([module]) => {
     core = module;
@@ -739,9 +771,9 @@ function Start() {
     // frame is out and the page idle. The locked steps read the stored files again in any
     // case, and no name can wait for its entry so soon.
     (window.requestIdleCallback || setTimeout)(() => {
+      BringLaterPartToLife();
       window.addEventListener("storage", TakeFilesSavedElsewhere);
       window.addEventListener("pagehide", () => { if (core && !ended) core._EndGribouk(); });
-      for (const step of afterFirstPaint) step();
       CutTiles();
       PrepareSounds();
       RegisterWorker();

@@ -20,14 +20,17 @@ function SearchPar() {
   // Another deal's search is of no use any more: it stops with its worker.
   if (parSearched !== null) { parWorker.terminate(); parWorker = null; }
   if (!parWorker) {
-    parWorker = new Worker("solver_worker.js");
-    parWorker.onmessage = (event) => TakePar(event.data);
-    parWorker.onerror = () => {
+    const worker = new Worker("solver_worker.js");
+    worker.onmessage = (event) => TakePar(event.data);
+    // A worker stopped while it still loads tells of an error too: only the current one's counts.
+    worker.onerror = () => {
+      if (worker !== parWorker) return;
       parFailed = parSearched;
       parSearched = null;
       parWorker = null;
       ShowGameEnd();
     };
+    parWorker = worker;
   }
   parSearched = parDeal;
   parWorker.postMessage({ id: ++parAsked, parDeal });
@@ -68,22 +71,21 @@ function ShowGameEnd() {
   });
 }
 
-const ShowStatusBeforePar = page.showGameStatus;
-page.showGameStatus = (score, selectionValue, over) => {
-  ShowStatusBeforePar(score, selectionValue, over);
-  if (viewer) return;
-  const nowEnd = over !== 0 ? score : null;
-  if (nowEnd === endScore) return;
-  endScore = nowEnd;
-  ShowGameEnd();
-};
-
-const ShowDealBeforePar = page.showDeal;
-page.showDeal = (deal, crazy) => {
-  ShowDealBeforePar(deal, crazy);
+function TakeDealForPar(deal, crazy) {
   parDeal = crazy ? null : deal;
   endScore = null;
   ShowGameEnd();
   // Once the board is painted: the worker's start takes nothing from the first paint.
   (window.requestIdleCallback || setTimeout)(SearchPar, { timeout: 500 });
-};
+}
+
+function TakeStatusForPar(score, selectionValue, over) {
+  if (viewer) return;
+  const nowEnd = over !== 0 ? score : null;
+  if (nowEnd === endScore) return;
+  endScore = nowEnd;
+  ShowGameEnd();
+}
+
+AddToPageCall("showDeal", TakeDealForPar, shownDeal && [shownDeal.deal, shownDeal.crazy]);
+AddToPageCall("showGameStatus", TakeStatusForPar, shownStatus);

@@ -231,9 +231,7 @@ page.takeFinishedGame = (deal, mode, moves, name) => {
 
 // After every paint of the player's board: once no pair is left, the program says whether
 // the game can be sent.
-const ShowBoardStatus = page.showGameStatus;
-page.showGameStatus = (score, selectionValue, over) => {
-  ShowBoardStatus(score, selectionValue, over);
+function TakeBoardStatus(score, selectionValue, over) {
   if (viewer) return;
   const nowOver = over !== 0;
   if (nowOver === boardOver) return;
@@ -247,7 +245,8 @@ page.showGameStatus = (score, selectionValue, over) => {
     sendButton.disabled = finishedGame === null;
     sendButton.title = finishedGame ? "" : "Seules les parties du jour, jouées sans aide, vont au classement.";
   });
-};
+}
+AddToPageCall("showGameStatus", TakeBoardStatus, shownStatus);
 
 function SendFinishedGame() {
   if (!finishedGame || !core || ended || viewer) return;
@@ -420,6 +419,6 @@ document.getElementById("refresh-ranking").addEventListener("click", LoadTables)
 document.getElementById("viewer-step").addEventListener("click", StepViewer);
 document.getElementById("viewer-play").addEventListener("click", PlayOrPauseViewer);
 window.addEventListener("online", () => { SendWaitingGames(); LoadTables(); });
-// The table once the board is painted: the board is what the player came for.
-afterFirstPaint.push(LoadTables);
+// This script runs once the board is painted: the board is what the player came for.
+LoadTables();
 if (WaitingGames().length > 0) SendWaitingGames();

@@ -1,0 +1,18 @@
+# The page's own scripts as they go out: without their comments, indentation and blank lines,
+# fewer bytes to send. No string or regular expression of theirs holds "//" after a space.
+function(gribouk_script_text code_var)
+  set(code "\n${${code_var}}")
+  string(REGEX REPLACE "([\n \t])//[^\n]*" "\\1" code "${code}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" code "${code}")
+  string(REGEX REPLACE "[ \t]+\n" "\n" code "${code}")
+  string(REGEX REPLACE "\n\n+" "\n" code "${code}")
+  set(${code_var} "${code}" PARENT_SCOPE)
+endfunction()
+
+# cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js -P script_text.cmake
+# writes one of them as a file of the site.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  file(READ ${SOURCE} code)
+  gribouk_script_text(code)
+  file(WRITE ${OUTPUT} "${code}")
+endif()
