@@ -79,6 +79,9 @@ async function openPage(url, hash = "") {
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(url + hash);
   await waitForBoard(page);
+  // The day's table comes alive once the page is idle: until then a waiting game stored by the
+  // test would go out from this load rather than the next.
+  await page.waitForFunction(() => document.getElementById("later-scripts") === null);
   return { context, page, errors };
 }
 
