@@ -52,7 +52,13 @@ test("the hint lights a block that the next click destroys, and the game no long
 });
 
 test("a move made while the hint is being found cancels it", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  // The solver's script comes 1.5 s late, so that the move is made before any answer, however
+  // slow the machine is at the steps between.
+  const setUp = (context) => context.route("**/solver.js", async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await route.continue().catch(() => {});
+  });
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp });
   await page.click("#hint");
   const cell = someBlockCell((await readBoard(page)).board);
   await clickBoard(page, ...cellPoint(...cell));
@@ -61,8 +67,8 @@ test("a move made while the hint is being found cancels it", async () => {
   const moved = await readBoard(page);
   const status = await statusText(page);
   assert.match(status, /^Score : [1-9]\d*\.$/, "the move was played");
-  // Well past the solver's time: the stale answer has come and gone.
-  await page.waitForTimeout(3000);
+  // Well past the script's delay and the solver's time: the stale answer has come and gone.
+  await page.waitForTimeout(3500);
   assert.deepEqual(await readBoard(page), moved, "nothing was lit after the move");
   assert.equal(await statusText(page), status);
   assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), false);
