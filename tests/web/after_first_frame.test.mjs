@@ -27,6 +27,7 @@ const laterPartAlive = (page) => page.evaluate(() => document.getElementById("dl
 test("before the page is idle, a menu command, the hint and the transfer box answer as they do later", async () => {
   const { context, page, errors } = await openGame(browser, { setUp: neverIdle });
   assert.equal(await laterPartAlive(page), false, "with no idle moment the later part stays inert");
+  assert.equal(await page.locator("#ranking").isVisible(), false, "the day's table waits for its script");
 
   await chooseMenu(page, "| Jeu |", "Options");
   assert.ok(await page.locator("#dlg-options").isVisible());
@@ -42,6 +43,7 @@ test("before the page is idle, a menu command, the hint and the transfer box ans
   await page.click("#open-transfer");
   assert.ok(await page.locator("#dlg-transfer").isVisible());
   assert.equal(await page.locator("#later-scripts").count(), 0, "the later scripts ran, once");
+  assert.ok(await page.locator("#ranking").isVisible(), "and the day's table is shown with them");
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -65,7 +67,7 @@ test("a finished game of the day resumed before the page is idle: a press off th
   await page.waitForFunction(() => document.getElementById("game-status").textContent.startsWith("Partie terminée."));
   assert.ok(await page.locator("#send-game").isDisabled(), "nothing alive yet to offer it");
 
-  await page.click("#ranking-title");  // off the board: nothing is painted again
+  await page.click("#deal-number");  // off the board: nothing is painted again
   await page.locator("#send-game:enabled").waitFor({ timeout: 5000 });
   await page.locator("#game-end", { hasText: "Meilleur score trouvé : " }).waitFor({ timeout: 5000 });
   assert.deepEqual(errors, []);

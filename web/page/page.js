@@ -716,6 +716,7 @@ function BringLaterPartToLife() {
   const script = document.createElement("script");
   script.text = inert.text;
   inert.replaceWith(script);  // runs it there and then
+  document.getElementById("ranking").hidden = false;
 }
 
 function LaterElement(id) {
