@@ -789,6 +789,3 @@ function RegisterWorker() {
     navigator.serviceWorker.register("sw.js").then((registration) => { if (registration.active) registration.update(); }).catch(() => {});
 }
 
-// The page's other scripts (deal.js, keyboard.js) come after this one and hand the program
-// calls of theirs: the start waits until every script has run.
-document.addEventListener("DOMContentLoaded", Start);
