@@ -213,19 +213,27 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 }
 
 // The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
-// first cell (row by row) with the size of each at its root. Only the paired cells have a root.
+// first cell (row by row) with the size of each at its root. A row's paired cells fall into
+// runs, cells of a colour side by side; only the first cell of a run has a root.
 struct Pairs {
   int16_t root[MaxCells];
   uint8_t size[MaxCells];
   uint16_t paired[MaxSide + 1];
+  uint16_t runStarts[MaxSide];
   int cells;        // cells in pairs
   int blocks;       // blocks they make
   int64_t crossed;  // 2ab for each union of blocks of a and b cells: the squares of the sizes
                     // add up to cells + crossed
 };
 
+// The first cell of the run that holds the paired cell at column c of row r.
+static int RunStart(const Pairs& pairs, int r, int c) {
+  return r * MaxSide + 31 - __builtin_clz(pairs.runStarts[r] & ((2u << c) - 1));
+}
+
 // Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
-// touch none of their colour, and a row's pairs are found without a branch.
+// touch none of their colour, and a row's pairs are found without a branch. Each run along a
+// row is one set from the start; the runs are then united, once where a run lies on another.
 static void UnitePairs(const Position& position, int top, Pairs& pairs) {
   const int side = position.side;
   int16_t* root = pairs.root;
@@ -250,21 +258,24 @@ static void UnitePairs(const Position& position, int top, Pairs& pairs) {
     if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove[r]);
   }
   int cells = 0;
-  for (int r = top; r < side; r++)
-    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
-      const int i = r * MaxSide + __builtin_ctz(bits);
-      root[i] = static_cast<int16_t>(i);
-      size[i] = 1;
-      cells++;
-    }
   for (int r = top; r < side; r++) {
-    for (uint32_t bits = toAbove[r]; bits != 0; bits &= bits - 1) {
-      const int i = r * MaxSide + __builtin_ctz(bits);
-      unite(i - MaxSide, i);
+    pairs.runStarts[r] = static_cast<uint16_t>(pairs.paired[r] & ~toLeft[r]);
+    for (uint32_t bits = pairs.runStarts[r]; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
+      const int length = 1 + __builtin_ctz(~(toLeft[r] >> (c + 1)));
+      root[i] = static_cast<int16_t>(i);
+      size[i] = static_cast<uint8_t>(length);
+      cells += length;
+      unions += length - 1;
+      crossed += length * (length - 1);
     }
-    for (uint32_t bits = toLeft[r]; bits != 0; bits &= bits - 1) {
-      const int i = r * MaxSide + __builtin_ctz(bits);
-      unite(i - 1, i);
+  }
+  for (int r = top + 1; r < side; r++) {
+    // Two cells side by side on two of their colour: the one on the right joins the same runs.
+    const uint32_t above = toAbove[r] & ~(toAbove[r] << 1 & toLeft[r]);
+    for (uint32_t bits = above; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits);
+      unite(RunStart(pairs, r - 1, c), RunStart(pairs, r, c));
     }
   }
   pairs.cells = cells;
@@ -314,7 +325,7 @@ void FindBlocks(const Position& position, Blocks& blocks) {
   for (int r = top; r < side; r++)
     for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
       const int c = __builtin_ctz(bits), i = r * MaxSide + c;
-      const int first = FindRoot(pairs.root, i);
+      const int first = FindRoot(pairs.root, RunStart(pairs, r, c));
       // A block's first cell is its root, and comes before its other cells.
       if (first == i) {
         const int b = blocks.count++;
