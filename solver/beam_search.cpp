@@ -244,8 +244,10 @@ Line GreedyLine(const Position& start) {
   return line;
 }
 
-Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
-                    const std::atomic<bool>* cancel) {
+namespace {
+
+Line SearchFromStart(const Position& start, const SearchBudget& budget, const Weights& weights,
+                     const std::atomic<bool>* cancel) {
   const Clock::time_point begin = Clock::now();
   const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(budget.seconds));
@@ -277,6 +279,45 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
     }
     int next = static_cast<int>(std::min(width * grow, static_cast<double>(budget.maxWidth)));
     width = std::min(budget.maxWidth, std::max(last ? 1 : width + 1, next));
+  }
+  return best;
+}
+
+// Where the tail's search starts: after this share of the moves of the first search's line.
+constexpr double TailFrom = 0.2;
+
+}  // namespace
+
+// Past a few moves the tree is narrower, so the same positions make a wider beam there: once the
+// search from the start has had its share, the best line's tail is searched again from a fifth
+// of the way in, and the better of the two ends is kept (Normal deals 1 to 200 at 12,000,000
+// positions: 7 to 15 points more, solver/README.md).
+Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
+                    const std::atomic<bool>* cancel) {
+  const bool limited = budget.nodes > 0 || budget.seconds > 0;
+  if (start.rules != RuleSet::Normal || budget.depth > 0 || budget.tailShare <= 0 || !limited)
+    return SearchFromStart(start, budget, weights, cancel);
+  const Clock::time_point begin = Clock::now();
+  SearchBudget first = budget;
+  first.nodes = static_cast<uint64_t>(static_cast<double>(budget.nodes) * (1 - budget.tailShare));
+  first.seconds = budget.seconds * (1 - budget.tailShare);
+  Line best = SearchFromStart(start, first, weights, cancel);
+  const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom);
+  if (kept == 0 || (cancel && cancel->load(std::memory_order_relaxed))) return best;
+  Position from = start;
+  for (size_t i = 0; i < kept; i++) PlayMove(from, best.moves[i]);
+  SearchBudget tail = budget;
+  tail.nodes = budget.nodes - first.nodes;
+  if (budget.seconds > 0)
+    tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
+  const Line end = SearchFromStart(from, tail, weights, cancel);
+  if (end.value > best.value) {
+    best.moves.resize(kept);
+    best.moves.insert(best.moves.end(), end.moves.begin(), end.moves.end());
+    best.score = end.score;
+    best.value = end.value;
+    best.width = end.width;
+    best.nodes = first.nodes + end.nodes;
   }
   return best;
 }

@@ -4,6 +4,7 @@
 
 Line HintLine(const Position& position, const SearchBudget& budget, const std::atomic<bool>* cancel) {
   SearchBudget hint = budget;
+  hint.tailShare = 0;  // the tail's search could not change the first move
   if (position.rules == RuleSet::CrazyShift) {
     hint.depth = CrazyHintDepth;
     if (hint.maxWidth > CrazyHintWidth) hint.maxWidth = CrazyHintWidth;
