@@ -290,8 +290,8 @@ constexpr double TailFrom = 0.2;
 
 // Past a few moves the tree is narrower, so the same positions make a wider beam there: once the
 // search from the start has had its share, the best line's tail is searched again from a fifth
-// of the way in, and the better of the two ends is kept (Normal deals 1 to 200 at 12,000,000
-// positions: 7 to 15 points more, solver/README.md).
+// of the way in, by a search that does the same in turn, and the better of the two ends is kept
+// (Normal deals 1 to 200: 8 to 21 points more at 12,000,000 positions, solver/README.md).
 Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
                     const std::atomic<bool>* cancel) {
   const bool limited = budget.nodes > 0 || budget.seconds > 0;
@@ -310,7 +310,7 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
   tail.nodes = budget.nodes - first.nodes;
   if (budget.seconds > 0)
     tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
-  const Line end = SearchFromStart(from, tail, weights, cancel);
+  const Line end = SearchBestLine(from, tail, weights, cancel);
   if (end.value > best.value) {
     best.moves.resize(kept);
     best.moves.insert(best.moves.end(), end.moves.begin(), end.moves.end());
