@@ -15,26 +15,26 @@ import sys
 import numpy as np
 
 
-def column(data, names, spec):
-    if spec == "1":
+def column(data, names, term):
+    if term == "1":
         return np.ones(len(data))
-    if spec.endswith("^2"):
-        x = column(data, names, spec[:-2])
+    if term.endswith("^2"):
+        x = column(data, names, term[:-2])
         return x * x
-    if "*" in spec:
-        a, b = spec.split("*", 1)
+    if "*" in term:
+        a, b = term.split("*", 1)
         return column(data, names, a) * column(data, names, b)
-    return data[:, names.index(spec)].astype(float)
+    return data[:, names.index(term)].astype(float)
 
 
 def main():
-    path, specs = sys.argv[1], sys.argv[2].split(",")
+    path, terms = sys.argv[1], sys.argv[2].split(",")
     bounds = [int(b) for b in sys.argv[3].split(",")] if len(sys.argv) > 3 and sys.argv[3] else []
     with open(path) as f:
         names = f.readline().strip().split(",")
     data = np.unique(np.loadtxt(path, delimiter=",", skiprows=1, dtype=np.int64), axis=0)
     deal, cells, target = data[:, 0], data[:, names.index("cells")], data[:, -1].astype(float)
-    x = np.stack([column(data, names, s) for s in specs], axis=1)
+    x = np.stack([column(data, names, s) for s in terms], axis=1)
     base = dict((k, float(v)) for k, v in (t.split("=") for t in os.environ.get("BASE", "").split(",") if t))
     for name, weight in base.items():
         target = target - weight * column(data, names, name)
@@ -56,12 +56,12 @@ def main():
         train, test = phase & ~held, phase & held
         scale = np.maximum(np.abs(x[train]).max(axis=0), 1e-9)
         a = x[train] / scale
-        w = np.linalg.solve(a.T @ a + 1e-3 * len(a) * np.eye(len(specs)), a.T @ target[train]) / scale
+        w = np.linalg.solve(a.T @ a + 1e-3 * len(a) * np.eye(len(terms)), a.T @ target[train]) / scale
         error = target[test] - x[test] @ w
         alone = target[test] - target[train].mean()
         print(f"cells {lo}-{hi}: {train.sum()} samples, held out rms {np.sqrt((error ** 2).mean()):.1f} "
               f"(the mean alone {np.sqrt((alone ** 2).mean()):.1f})", file=sys.stderr)
-        weights = dict(zip(specs, blend * w))
+        weights = dict(zip(terms, blend * w))
         for name, weight in base.items():
             weights[name] = weights.get(name, 0.0) + weight
         print(f"cells {lo}-{hi}: " + " ".join(f"{s}={v:.4g}" for s, v in weights.items()))
