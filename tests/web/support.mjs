@@ -54,8 +54,11 @@ export async function openGame(browser, { seconds, viewport = { width: 800, heig
   return { context, page, errors };
 }
 
-export function waitForBoard(page) {
-  return page.waitForFunction(() => document.documentElement.dataset.ready === "1", null, { timeout: 15000 });
+// Ready, and one frame further: the board is fitted to the window within the first frame's
+// layout, so that a size read in the task that set data-ready may be the one before.
+export async function waitForBoard(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "1", null, { timeout: 15000 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 // The native core run in folder (its Reglages.cfg and SCORES.sco, if any) with that clock

@@ -11,6 +11,20 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
+test("the board is drawn at the largest whole scale of device pixels that fits the window", async () => {
+  for (const { viewport, deviceScaleFactor, width } of [
+    { viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1, width: 710 },
+    { viewport: { width: 900, height: 700 }, deviceScaleFactor: 1.5, width: 710 / 1.5 },
+    { viewport: { width: 900, height: 700 }, deviceScaleFactor: 1, width: 355 },
+  ]) {
+    const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport, deviceScaleFactor });
+    const box = await page.locator("#board").boundingBox();
+    assert.ok(Math.abs(box.width - width) < 0.01, `${JSON.stringify(viewport)} at ${deviceScaleFactor}: width ${box.width}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
 test("a tap selects and a second tap destroys, on a phone", async () => {
   const phone = { width: 390, height: 844 };
   const { context, page, errors } = await openGame(browser, {
