@@ -769,12 +769,7 @@ function Start() {
     // Fitted in the first frame's own layout, with the texts the start has just shown: a
     // resize observer hears of it after layout and before paint, where reading the sizes
     // here would lay the page out once more (about 7 ms of the first paint).
-    if (window.ResizeObserver) {
-      const firstLayout = new ResizeObserver(() => { firstLayout.disconnect(); FitBoard(); });
-      firstLayout.observe(canvas);
-    } else {
-      FitBoard();
-    }
+    new ResizeObserver((_, observer) => { observer.disconnect(); FitBoard(); }).observe(canvas);
     // Listening to the storage and to the page's end cost the browser a moment: once the first
     // frame is out and the page idle. The locked steps read the stored files again in any
     // case, and no name can wait for its entry so soon.
