@@ -58,7 +58,7 @@ export async function openGame(browser, { seconds, viewport = { width: 800, heig
 // layout, so that a size read in the task that set data-ready may be the one before.
 export async function waitForBoard(page) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1", null, { timeout: 15000 });
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  await nextFrames(page);
 }
 
 // The native core run in folder (its Reglages.cfg and SCORES.sco, if any) with that clock
