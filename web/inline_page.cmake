@@ -1,8 +1,7 @@
 # cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -P inline_page.cmake
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
-# FOLDER holds style.css, the page's scripts and gribouk.js.
-include(${CMAKE_CURRENT_LIST_DIR}/script_text.cmake)
+# FOLDER holds style.css and the page's scripts, gribouk.js among them, minified already.
 file(READ ${SOURCE} page)
 # The markup goes without its comments and the indentation before its tags (no text of the
 # page's starts a line with spaces and a tag, and none of its comments holds a "-").
@@ -20,10 +19,6 @@ string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
 foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
   file(READ ${FOLDER}/${script} code)
-  # The page's own scripts go without their comments, indentation and blank lines.
-  if(NOT script STREQUAL "gribouk.js")
-    gribouk_script_text(code)
-  endif()
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
   # Those of type text/plain stay inert until the page brings them to life.
@@ -31,5 +26,5 @@ foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboa
 endforeach()
 # The inert scripts after the first of them (later-scripts) join it: one element, fewer bytes,
 # strict as the first.
-string(REPLACE "</script>\n<script type=\"text/plain\">\n\n\"use strict\";" "" page "${page}")
+string(REPLACE "</script>\n<script type=\"text/plain\">\n\"use strict\";" "" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -1,0 +1,19 @@
+// node minify_script.cjs INPUT OUTPUT: one of the page's own scripts as it goes out, with
+// Debian's terser (package node-terser): shorter local names, no comments or spaces. Each
+// script stays a classic script of its own: its top-level names, which the page's other
+// scripts use, are kept, and so are property names, which the program's calls use.
+"use strict";
+const { readFileSync, writeFileSync } = require("node:fs");
+const { minify } = require("terser");
+
+const [input, output] = process.argv.slice(2);
+if (!input || !output) {
+  console.error("usage: node minify_script.cjs INPUT OUTPUT");
+  process.exit(2);
+}
+minify(readFileSync(input, "utf8"), { compress: true, mangle: true, format: { comments: false } }).then(
+  (result) => writeFileSync(output, result.code + "\n"),
+  (error) => {
+    console.error(input + ": " + error.message);
+    process.exit(1);
+  });
