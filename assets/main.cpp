@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "font.h"
 #include "icon.h"
 #include "image_files.h"
+#include "panel_glyphs.h"
 #include "sounds.h"
 #include "tiles.h"
 #include "wave_file.h"
@@ -64,7 +66,9 @@ bool MakeFolder(const std::string& path) {
 // The web build's pictures in one PNG, so that a page loads them in one request: the
 // background at 0, 0, then a row of the nine Shapes tiles (0 to 4, 10 to 40) at y 334 and one
 // of the Balls tiles at y 354, each drawn on its own surface as for the Data folder and
-// copied pixel for pixel. And the icon at the two sizes a web app manifest names.
+// copied pixel for pixel; the panel's characters in a grey picture of their own, which the
+// page holds (panel_glyphs.js tells their widths). And the icon at the two sizes a web app
+// manifest names.
 template <typename Painter>
 void CopyPicture(cairo_t* sheet, int x, int y, int width, int height, Painter paint) {
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -89,6 +93,15 @@ bool WriteWebPictures(const std::string& web) {
                     [&](cairo_t* cr) { DrawTile(cr, tileSets[set], kTileValues[i]); });
   };
   bool ok = DrawPicture(web + "/pictures.png", kBackgroundWidth, kBackgroundHeight + 2 * kCellSize, kPng, paintSheet);
+  cairo_surface_t* glyphs = DrawPanelGlyphs();
+  const std::string glyphPicture = web + "/panel_glyphs.png";
+  ok = Report(glyphs != nullptr && WritePng(glyphPicture, glyphs), glyphPicture) && ok;
+  if (glyphs != nullptr) cairo_surface_destroy(glyphs);
+  const std::string script = web + "/panel_glyphs.js";
+  std::ofstream out(script, std::ios::binary);
+  out << PanelGlyphScript("panel_glyphs.png");
+  out.close();
+  ok = Report(static_cast<bool>(out), script) && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
     ok = DrawPicture(path, size, size, kPng, [size](cairo_t* cr) { DrawIcon(cr, size); }) && ok;
@@ -104,8 +117,12 @@ int main(int argc, char** argv) {
   }
   const std::string data = argv[1];
   const std::string generated = argv[2];
-  if (CaptionFont() == nullptr) {
+  if (CaptionFont().face == nullptr) {
     std::fprintf(stderr, "gribouk-assets: cannot read the font %s\n", GRIBOUK_FONT_FILE);
+    return 1;
+  }
+  if (argc == 4 && PanelFont().face == nullptr) {
+    std::fprintf(stderr, "gribouk-assets: cannot read the font %s\n", GRIBOUK_PANEL_FONT_FILE);
     return 1;
   }
   bool ok = MakeFolder(data + "/formes") && MakeFolder(data + "/boules") && MakeFolder(generated);

@@ -17,7 +17,7 @@ string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 string(REGEX REPLACE "[ \n]*([{};,>])[ \n]*" "\\1" style "${style}")
 string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-foreach(script early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
+foreach(script panel_glyphs.js early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kTileNames[] = {"0", "1", "2", "3", "4", "10", "20", "30", "40"};
 
-bool RunGenerator(const std::string& data, const std::string& generated) {
+bool RunGenerator(const std::string& data, const std::string& generated, const std::string& web = "") {
   std::string command = "\"" GRIBOUK_ASSETS_TOOL "\" \"" + data + "\" \"" + generated + "\"";
+  if (!web.empty()) command += " \"" + web + "\"";
   return std::system(command.c_str()) == 0;
 }
 
@@ -98,10 +99,12 @@ std::set<std::string> FilesUnder(const std::string& folder) {
 
 TEST(AssetGenerator, WritesEveryFileWithTheSameBytesOnEveryRun) {
   TempDir folder;
-  ASSERT_TRUE(RunGenerator(folder.path() + "/a/Data", folder.path() + "/a/generated"));
-  ASSERT_TRUE(RunGenerator(folder.path() + "/b/Data", folder.path() + "/b/generated"));
+  for (const char* run : {"/a", "/b"})
+    ASSERT_TRUE(RunGenerator(folder.path() + run + "/Data", folder.path() + run + "/generated", folder.path() + run + "/web"));
   std::set<std::string> expected = {"Data/fond.bmp", "Data/Gribo1.wav", "Data/Gribo2.wav", "Data/tada.wav",
-                                    "generated/gribouk.ico", "generated/gribouk.png"};
+                                    "generated/gribouk.ico", "generated/gribouk.png", "web/pictures.png",
+                                    "web/panel_glyphs.png", "web/panel_glyphs.js", "web/icon-192.png",
+                                    "web/icon-512.png"};
   for (const char* set : {"formes", "boules"})
     for (const char* tile : kTileNames) expected.insert(std::string("Data/") + set + "/" + tile + ".bmp");
   EXPECT_EQ(FilesUnder(folder.path() + "/a"), expected);

@@ -130,35 +130,61 @@ export function nextFrames(page) {
 
 // The texts still whole on the board's canvas, by place: a text is dropped as soon as
 // anything is drawn over a part of its box, so that a text the page should have drawn again
-// is missing. Installed before the page's own script runs.
+// is missing. A text is its white box (24 pixels high) and the characters drawn into it from
+// the page's picture of them (PanelGlyphs), read back by where they come from in it, with
+// spaces for the gaps. Installed before the page's own script runs.
 export async function recordPanelTexts(context) {
   await context.addInitScript(() => {
-    const shown = new Map();  // "x,y" -> { text, x, left, top, right, bottom }
+    const shown = new Map();  // "x,y" -> { x, left, top, right, bottom, glyphs: [{ at, character, width }] }
+    let characters = null;  // x in the picture -> { character, width }; the space's width
+    const glyphsOf = () => {
+      if (!characters) {
+        characters = new Map();
+        let x = 0;
+        [...PanelGlyphs.characters].forEach((character, i) => {
+          characters.set(x, { character, width: PanelGlyphs.widths[i] });
+          x += PanelGlyphs.widths[i];
+        });
+        characters.space = PanelGlyphs.widths[PanelGlyphs.characters.indexOf(" ")];
+      }
+      return characters;
+    };
     window.__panelTexts = shown;
+    window.__panelText = (box) => {
+      let text = "";
+      let at = box.left;
+      const space = glyphsOf().space;
+      for (const glyph of box.glyphs) {
+        for (; at < glyph.at; at += space) text += " ";
+        text += glyph.character;
+        at = glyph.at + glyph.width;
+      }
+      for (; at < box.right; at += space) text += " ";
+      return text;
+    };
     const proto = CanvasRenderingContext2D.prototype;
     const onBoard = (context) => context.canvas.id === "board";
     const cover = (x, y, width, height) => {
       for (const [key, text] of shown)
         if (x < text.right && text.left < x + width && y < text.bottom && text.top < y + height) shown.delete(key);
     };
-    const { fillText, fillRect, drawImage, putImageData } = proto;
-    proto.fillText = function (text, x, y, ...rest) {
-      if (onBoard(this)) {
-        const metrics = this.measureText(text);
-        const box = { left: x, top: y - metrics.fontBoundingBoxAscent, right: x + metrics.width, bottom: y + metrics.fontBoundingBoxDescent };
-        cover(box.left, box.top, box.right - box.left, box.bottom - box.top);
-        shown.set(x + "," + y, { text: String(text), x, ...box });
-      }
-      return fillText.call(this, text, x, y, ...rest);
-    };
+    const { fillRect, drawImage, putImageData } = proto;
     proto.fillRect = function (x, y, width, height) {
-      if (onBoard(this)) cover(x, y, width, height);
+      if (onBoard(this)) {
+        cover(x, y, width, height);
+        if (height === 24 && this.fillStyle === "#ffffff")
+          shown.set(x + "," + y, { x, left: x, top: y, right: x + width, bottom: y + 24, glyphs: [] });
+      }
       return fillRect.call(this, x, y, width, height);
     };
     proto.drawImage = function (image, ...places) {
       if (onBoard(this)) {
         const [x, y, width, height] = places.length === 8 ? places.slice(4) : places.length === 4 ? places : [...places, image.width, image.height];
-        cover(x, y, width, height);
+        const glyph = typeof PanelGlyphs !== "undefined" && image.src === PanelGlyphs.picture && places.length === 8
+          ? glyphsOf().get(places[0]) : null;
+        const box = glyph && [...shown.values()].find((text) => text.top === y && text.left <= x && x + width <= text.right);
+        if (box) box.glyphs.push({ at: x, character: glyph.character, width: glyph.width });
+        else cover(x, y, width, height);
       }
       return drawImage.call(this, image, ...places);
     };
@@ -171,7 +197,7 @@ export async function recordPanelTexts(context) {
 
 // The texts on the canvas, top to bottom, with their x: the panel's five.
 export function panelTexts(page) {
-  return page.evaluate(() => [...window.__panelTexts.values()].sort((a, b) => a.top - b.top).map(({ text, x }) => ({ text, x })));
+  return page.evaluate(() => [...window.__panelTexts.values()].sort((a, b) => a.top - b.top).map((box) => ({ text: window.__panelText(box), x: box.x })));
 }
 
 // The five panel texts of the Windows paint for a step, with their x.

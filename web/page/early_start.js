@@ -1,5 +1,6 @@
 // What the first paint waits for, asked for before the rest of the page is read: the
-// program's bytes, and the picture sheet, decoded as it arrives. The bytes come by a plain
+// program's bytes, and the picture sheet and the panel's characters (panel_glyphs.js), each
+// decoded as it arrives. The bytes come by a plain
 // request: the browser hands them over between the parser's steps, where a fetch's body
 // (preloaded or not) reached the page only after its first frames.
 var earlyStart = {
@@ -15,8 +16,12 @@ var earlyStart = {
   }),
   bytes: null,  // once they are all here: the page's start compiles them at once
   picture: new Image(),
+  glyphs: new Image(),
 };
 earlyStart.picture.src = "Data/pictures.png";
+earlyStart.glyphs.src = PanelGlyphs.picture;
 earlyStart.sheet = earlyStart.picture.decode().then(function () { return earlyStart.picture; });
+earlyStart.glyphSheet = earlyStart.glyphs.decode().then(function () { return earlyStart.glyphs; });
 earlyStart.program.then(function (bytes) { earlyStart.bytes = bytes; }, function () {});
 earlyStart.sheet.catch(function () {});
+earlyStart.glyphSheet.catch(function () {});

@@ -8,8 +8,7 @@ const StoragePrefix = "gribouk:";
 const ImportFolder = "/import";
 const BoardWidth = 355;
 const BoardHeight = 334;
-const PanelFontCell = 24;  // the panel font's cell height, as the Windows program asks for it
-const PanelFaces = 'Impact, "Arial Narrow", "DejaVu Sans Condensed", sans-serif';
+const PanelGlyphHeight = 24;  // the panel font's cell height, as the Windows program asks for it
 const Sounds = ["Gribo1", "Gribo2", "tada"];
 const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
@@ -39,15 +38,18 @@ sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
 let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 
-// A sheet already loaded is drawn at once, decoded as it is drawn if its decode has not yet
-// told it is done: the first paint then needs no later task.
+// Pictures already loaded are drawn at once, decoded as they are drawn if their decode has
+// not yet told it is done: the first paint then needs no later task.
 function LoadPictures() {
-  const picture = earlyStart.picture;
-  if (picture.complete && picture.naturalWidth > 0) {
-    sheet = picture;
+  const loaded = (picture) => picture.complete && picture.naturalWidth > 0;
+  if (loaded(earlyStart.picture) && loaded(earlyStart.glyphs)) {
+    sheet = earlyStart.picture;
+    glyphSheet = earlyStart.glyphs;
     return Promise.resolve();
   }
-  return earlyStart.sheet.then((decoded) => { sheet = decoded; }, () => {});  // missing: nothing is drawn
+  // Missing: nothing is drawn from it.
+  return Promise.all([earlyStart.sheet.then((decoded) => { sheet = decoded; }, () => {}),
+    earlyStart.glyphSheet.then((decoded) => { glyphSheet = decoded; }, () => {})]);
 }
 
 // The program compiled and made in the task that starts the page when its bytes are here,
@@ -87,20 +89,23 @@ function DrawFromSheet(place, x, y) {
   if (sheet && place) context.drawImage(sheet, place[0], place[1], place[2], place[3], x, y, place[2], place[3]);
 }
 
-// ---- Panel font -----------------------------------------------------------------------
+// ---- Panel texts ----------------------------------------------------------------------
+// Drawn from the picture of the panel's characters (panel_glyphs.js, made with the sheet),
+// where a text drawn by the canvas would first have the browser find a font: the first
+// paint's largest cost. Each text paints a white box behind itself, trailing spaces included,
+// as the Windows paint's texts do.
 
-let panelFont = "";
-let panelAscent = 20;
-
-// A size whose ascent and descent fill the cell height the Windows font is asked for.
-function ChoosePanelFont() {
-  context.font = "bold 100px " + PanelFaces;
-  const metrics = context.measureText("0");
-  const cell = metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent;
-  const size = cell > 0 ? 100 * PanelFontCell / cell : 20;
-  panelFont = "bold " + size.toFixed(2) + "px " + PanelFaces;
-  panelAscent = cell > 0 ? Math.round(metrics.fontBoundingBoxAscent * size / 100) : 20;
+let glyphSheet = null;  // the characters' picture, decoded off the main thread as the sheet
+const glyphPlaces = new Map();  // character -> [x in the picture, width]
+{
+  let x = 0;
+  [...PanelGlyphs.characters].forEach((character, i) => {
+    glyphPlaces.set(character, [character === " " ? -1 : x, PanelGlyphs.widths[i]]);  // a space is the box's white
+    x += PanelGlyphs.widths[i];
+  });
 }
+// A character of no text of the game's, should one come: as wide as a digit, and blank.
+const unknownGlyph = [-1, PanelGlyphs.widths[PanelGlyphs.characters.indexOf("0")]];
 
 // ---- What the program calls (web/page_calls.h) ---------------------------------------
 
@@ -137,12 +142,14 @@ const page = {
     const at = x * 1024 + y;
     if (textsOnCanvas.get(at) === text) return;
     textsOnCanvas.set(at, text);
-    context.font = panelFont;
-    const width = context.measureText(text).width;
+    const glyphs = [...text].map((character) => glyphPlaces.get(character) || unknownGlyph);
     context.fillStyle = "#fff";
-    context.fillRect(x, y, Math.ceil(width), PanelFontCell);
-    context.fillStyle = "#000";
-    context.fillText(text, x, y + panelAscent);
+    context.fillRect(x, y, glyphs.reduce((width, glyph) => width + glyph[1], 0), PanelGlyphHeight);
+    let left = x;
+    for (const [from, width] of glyphs) {
+      if (glyphSheet && from >= 0) context.drawImage(glyphSheet, from, 0, width, PanelGlyphHeight, left, y, width, PanelGlyphHeight);
+      left += width;
+    }
   },
   playSound(path) { PlaySound(path); },
   setField(id, text) { LaterElement(id).value = text; },
@@ -740,10 +747,8 @@ function AddToPageCall(name, step, shownBefore) {
 function Start() {
   const seconds = Math.floor(Date.now() / 1000) >>> 0;  // the Windows program seeds with time()
   const loading = Promise.all([createGribouk({ page, instantiateWasm: InstantiateProgram }), LoadPictures()]);
-  // Meanwhile: the first measure finds the installed faces, which takes a while, and the page
-  // is wired; nothing reaches the program before it has started.
+  // Meanwhile the page is wired; nothing reaches the program before it has started.
   const storedFiles = ReadStoredFiles();
-  ChoosePanelFont();
   WireMenus();
   WireDialogs(document.querySelectorAll("dialog"));
   WireBoard();
