@@ -5,8 +5,8 @@
 #include <cairo.h>
 
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 

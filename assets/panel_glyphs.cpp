@@ -77,6 +77,6 @@ std::string PanelGlyphScript(const std::string& pictureName) {
   std::string characters, widths;
   for (const char* character : kCharacters) characters += character;
   for (int width : Widths()) widths += (widths.empty() ? "" : ",") + std::to_string(width);
-  return "\"use strict\";\nconst PanelGlyphs={picture:\"" + pictureName + "\",characters:\"" + characters +
-         "\",widths:[" + widths + "]};\n";
+  return "\"use strict\";\nconst PanelGlyphs={picture:\"" + pictureName + "\",height:" +
+         std::to_string(kPanelGlyphHeight) + ",characters:\"" + characters + "\",widths:[" + widths + "]};\n";
 }

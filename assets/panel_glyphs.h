@@ -11,6 +11,6 @@ constexpr int kPanelGlyphHeight = 24;
 
 // The characters side by side from x 0, on an A8 surface (a grey PNG), or null.
 cairo_surface_t* DrawPanelGlyphs();
-// The script the page reads the picture by: its characters and their widths, and the
+// The script the page reads the picture by: its characters, their widths and height, and the
 // picture's name, which the build replaces with the picture itself.
 std::string PanelGlyphScript(const std::string& pictureName);

@@ -1,4 +1,4 @@
-# The page's own scripts as they go out: without their comments, indentation and blank lines,
+# The solver worker's script as it goes out: without its comments, indentation and blank lines,
 # fewer bytes to send. No string or regular expression of theirs holds "//" after a space.
 function(gribouk_script_text code_var)
   set(code "\n${${code_var}}")

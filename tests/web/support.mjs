@@ -130,9 +130,9 @@ export function nextFrames(page) {
 
 // The texts still whole on the board's canvas, by place: a text is dropped as soon as
 // anything is drawn over a part of its box, so that a text the page should have drawn again
-// is missing. A text is its white box (24 pixels high) and the characters drawn into it from
-// the page's picture of them (PanelGlyphs), read back by where they come from in it, with
-// spaces for the gaps. Installed before the page's own script runs.
+// is missing. A text is its white box (as high as a character) and the characters drawn into
+// it from the page's picture of them (PanelGlyphs), read back by where they come from in it,
+// with spaces for the gaps. Installed before the page's own script runs.
 export async function recordPanelTexts(context) {
   await context.addInitScript(() => {
     const shown = new Map();  // "x,y" -> { x, left, top, right, bottom, glyphs: [{ at, character, width }] }
@@ -172,8 +172,8 @@ export async function recordPanelTexts(context) {
     proto.fillRect = function (x, y, width, height) {
       if (onBoard(this)) {
         cover(x, y, width, height);
-        if (height === 24 && this.fillStyle === "#ffffff")
-          shown.set(x + "," + y, { x, left: x, top: y, right: x + width, bottom: y + 24, glyphs: [] });
+        if (typeof PanelGlyphs !== "undefined" && height === PanelGlyphs.height && this.fillStyle === "#ffffff")
+          shown.set(x + "," + y, { x, left: x, top: y, right: x + width, bottom: y + height, glyphs: [] });
       }
       return fillRect.call(this, x, y, width, height);
     };

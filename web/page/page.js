@@ -8,7 +8,6 @@ const StoragePrefix = "gribouk:";
 const ImportFolder = "/import";
 const BoardWidth = 355;
 const BoardHeight = 334;
-const PanelGlyphHeight = 24;  // the panel font's cell height, as the Windows program asks for it
 const Sounds = ["Gribo1", "Gribo2", "tada"];
 const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
@@ -144,10 +143,10 @@ const page = {
     textsOnCanvas.set(at, text);
     const glyphs = [...text].map((character) => glyphPlaces.get(character) || unknownGlyph);
     context.fillStyle = "#fff";
-    context.fillRect(x, y, glyphs.reduce((width, glyph) => width + glyph[1], 0), PanelGlyphHeight);
+    context.fillRect(x, y, glyphs.reduce((width, glyph) => width + glyph[1], 0), PanelGlyphs.height);
     let left = x;
     for (const [from, width] of glyphs) {
-      if (glyphSheet && from >= 0) context.drawImage(glyphSheet, from, 0, width, PanelGlyphHeight, left, y, width, PanelGlyphHeight);
+      if (glyphSheet && from >= 0) context.drawImage(glyphSheet, from, 0, width, PanelGlyphs.height, left, y, width, PanelGlyphs.height);
       left += width;
     }
   },
