@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -328,4 +329,96 @@ TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(Table(first, Normal), Table(second, Normal));
   EXPECT_EQ(2u, Table(first, Normal)["entries"].size());
+}
+
+// HAProxy before two servers on one PostgreSQL (tools/balancer.sh), as the README sets them up:
+// each server with --forwarded-for, HAProxy adding its own X-Forwarded-For line and sending the
+// requests to the servers in turn.
+class Balancer : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string database = NewPostgresDatabase();
+    if (database.empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
+    char folder[] = "/tmp/gribouk-balancer-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    folder_ = folder;
+    const char* program = getenv("GRIBOUK_SERVER");
+    const std::string command = std::string("bash ") + GRIBOUK_BALANCER_SCRIPT + " start " + folder_ + " --program " +
+                                (program ? program : GRIBOUK_SERVER_PROGRAM) + " --database " + database +
+                                " -- --games-a-minute 3 --table-cache-ms 0 --par-seconds 0 >/dev/null";
+    ASSERT_EQ(0, system(command.c_str()));
+    balancer_ = PortIn(folder_ + "/address");
+    std::ifstream servers(folder_ + "/servers");
+    for (std::string url; std::getline(servers, url);) servers_.push_back(std::stoi(url.substr(url.rfind(':') + 1)));
+    ASSERT_EQ(2u, servers_.size());
+  }
+  void TearDown() override {
+    if (folder_.empty()) return;
+    EXPECT_EQ(0, system((std::string("bash ") + GRIBOUK_BALANCER_SCRIPT + " stop " + folder_).c_str()));
+    std::filesystem::remove_all(folder_);
+  }
+  static int PortIn(const std::string& file) {
+    std::ifstream in(file);
+    std::string url;
+    std::getline(in, url);  // http://127.0.0.1:PORT/
+    return std::stoi(url.substr(url.rfind(':') + 1));
+  }
+  // A submission from a client at this address of the loopback (127.0.0.0/8 is all this machine).
+  int PostFrom(const char* client, const std::string& body, const httplib::Headers& headers = {}) {
+    httplib::Client connection("127.0.0.1", balancer_);
+    connection.set_interface(client);
+    auto answer = connection.Post("/api/games", headers, body, "application/json");
+    return answer ? answer->status : 0;
+  }
+  json TableFrom(int port) {
+    httplib::Client connection("127.0.0.1", port);
+    auto answer = connection.Get(("/api/table?mode=0&day=" + DayText(TestDay) + "&limit=100").c_str());
+    return answer && answer->status == 200 ? json::parse(answer->body) : json();
+  }
+  std::string folder_;
+  int balancer_ = 0;
+  std::vector<int> servers_;
+};
+
+// 3 games a minute on each of two servers: 6 for each client through the balancer.
+static const std::vector<int> SixThenRefused = {400, 400, 400, 400, 400, 400, 429, 429};
+
+TEST_F(Balancer, EachClientIsCountedByTheAddressTheBalancerSaw) {
+  std::vector<int> first, second;
+  for (size_t i = 0; i < SixThenRefused.size(); i++) first.push_back(PostFrom("127.0.0.2", "{}"));
+  EXPECT_EQ(SixThenRefused, first);
+  // Another client keeps its own allowance, though both reach the servers from the balancer.
+  for (size_t i = 0; i < SixThenRefused.size(); i++) second.push_back(PostFrom("127.0.0.3", "{}"));
+  EXPECT_EQ(SixThenRefused, second);
+}
+
+// A client that sends X-Forwarded-For lines of its own, another each time, is still one client:
+// the address that counts is the one the balancer added, on the last line. Today's server reads
+// the client's own line: this test is run apart, expected to fail (tests/server/CMakeLists.txt).
+TEST_F(Balancer, DISABLED_AClientNamingItselfInItsOwnForwardedLineIsStillCountedOnce) {
+  std::vector<int> statuses;
+  for (size_t i = 0; i < SixThenRefused.size(); i++)
+    statuses.push_back(PostFrom("127.0.0.4", "{}", {{"X-Forwarded-For", "198.51.100." + std::to_string(i + 1)}}));
+  EXPECT_EQ(SixThenRefused, statuses);
+}
+
+TEST_F(Balancer, AGameSentThroughBothServersAtOnceIsKeptOnceAndBothShowOneTable) {
+  const std::string body = Body(FinishedGame(Normal, 31), "Deux fois");
+  std::vector<std::string> answers(4);
+  std::vector<std::thread> clients;
+  for (size_t i = 0; i < answers.size(); i++)
+    clients.emplace_back([&, i] {
+      httplib::Client connection("127.0.0.1", balancer_);
+      auto answer = connection.Post("/api/games", body, "application/json");
+      answers[i] = answer ? std::to_string(answer->status) + " " + answer->body : "no answer";
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(0u, answers[0].rfind("200 ", 0)) << answers[0];
+  for (const std::string& answer : answers) EXPECT_EQ(answers[0], answer);
+  EXPECT_EQ(200, PostFrom("127.0.0.5", Body(FinishedGame(Normal, 32), "Une fois")));
+
+  const json table = TableFrom(servers_[0]);
+  ASSERT_EQ(2u, table["entries"].size()) << table;
+  EXPECT_EQ(table, TableFrom(servers_[1]));
+  EXPECT_EQ(table, TableFrom(balancer_));
 }
