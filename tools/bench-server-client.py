@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A bounded client for the server's fault runs: THREADS threads send finished games for SECONDS
-seconds to URL (127.0.0.1 only), each game under a name of its own. A game whose answer did not come
-(a refused or broken connection) is sent again, the same game, until it is answered or the time is up.
-Writes OUT: every acknowledged game (name, id) and every answer (time, status)."""
+seconds to URL (127.0.0.1 only), each game under a name of its own (PREFIX, the thread, a count).
+A game whose answer did not come (a refused or broken connection) is sent again, the same game,
+until it is answered or the time is up.
+A 503 is followed by the same game after RETRY_PAUSE seconds. Writes OUT: every acknowledged game
+(name, id) and every answer (time it came, status, seconds it took; status 0: none within TIMEOUT)."""
 import argparse
 import http.client
 import json
@@ -15,6 +17,9 @@ parser.add_argument("--url", required=True)
 parser.add_argument("--bodies", required=True)
 parser.add_argument("--seconds", type=float, default=20)
 parser.add_argument("--threads", type=int, default=16)
+parser.add_argument("--prefix", default="F")
+parser.add_argument("--timeout", type=float, default=5)
+parser.add_argument("--retry-pause", type=float, default=0.01)
 parser.add_argument("--out", required=True)
 args = parser.parse_args()
 address = urllib.parse.urlparse(args.url)
@@ -32,26 +37,27 @@ def run(thread):
     count = 0
     while time.monotonic() < end:
         body = dict(bodies[(thread * 7919 + count) % len(bodies)])
-        body["name"] = f"F{thread}-{count}"
+        body["name"] = f"{args.prefix}{thread}-{count}"
         count += 1
         payload = json.dumps(body)
         while time.monotonic() < end:
+            sent = time.monotonic()
             try:
                 if connection is None:
-                    connection = http.client.HTTPConnection(address.hostname, address.port, timeout=5)
+                    connection = http.client.HTTPConnection(address.hostname, address.port, timeout=args.timeout)
                 connection.request("POST", "/api/games", payload, {"Content-Type": "application/json"})
                 response = connection.getresponse()
                 answer = response.read()
                 with lock:
-                    answers.append((time.monotonic() - start, response.status))
+                    answers.append((time.monotonic() - start, response.status, time.monotonic() - sent))
                     if response.status == 200:
                         acknowledged.append((body["name"], json.loads(answer)["id"]))
                 if response.status == 200:
                     break
-                time.sleep(0.01)  # 503: the same game again, soon
+                time.sleep(args.retry_pause)  # 503: the same game again, soon
             except (OSError, http.client.HTTPException):
                 with lock:
-                    answers.append((time.monotonic() - start, 0))  # no answer
+                    answers.append((time.monotonic() - start, 0, time.monotonic() - sent))  # no answer
                 if connection:
                     connection.close()
                 connection = None

@@ -5,7 +5,17 @@ local bodies = {}
 local counter = 0
 local thread_tag = ""
 
+-- Each run's tags come from the system's random source, so that a run never sends again the
+-- names of an earlier run (Lua's own generator starts from the same seed every time).
+local seeded = false
 function setup(thread)
+  if not seeded then
+    local source = io.open("/dev/urandom", "rb")
+    local a, b, c, d = source:read(4):byte(1, 4)
+    source:close()
+    math.randomseed(((a * 256 + b) * 256 + c) * 256 + d)
+    seeded = true
+  end
   thread:set("tag", tostring(math.random(1, 1000000000)))
 end
 
