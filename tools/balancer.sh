@@ -8,7 +8,7 @@
 # unless --program names another), each with --forwarded-for and the SERVER OPTIONs, then HAProxy
 # before them, balancing request by request, adding its X-Forwarded-For line and checking each
 # server. Without --database, a PostgreSQL cluster of its own runs in DIR/postgres
-# (tools/postgres-cluster.sh), stopped with the rest; an address given is read with PGPASSFILE or
+# (tools/postgres-cluster.sh), removed with the rest; an address given is read with PGPASSFILE or
 # PGPASSWORD, as the servers read it. --cpus pins the servers in turn to these sets of cores
 # (taskset), --balancer-cpus HAProxy. DIR/address holds the balancer's address, DIR/servers each
 # server's, one a line; the logs are DIR/*.log. stop ends what start started.
@@ -31,7 +31,7 @@ stop() {
     while read -r pid; do kill -9 "$pid" 2>/dev/null; done <"$dir/pids"
     rm -f "$dir/pids"
   fi
-  [ -d "$dir/postgres" ] && bash "$here/postgres-cluster.sh" stop "$dir/postgres"
+  [ -d "$dir/postgres" ] && bash "$here/postgres-cluster.sh" remove "$dir/postgres"
   return 0
 }
 

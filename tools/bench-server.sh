@@ -60,9 +60,9 @@ cleanup() {
   [ "$pid" -gt 0 ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [ "$nginx_pid" -gt 0 ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
   bash tools/balancer.sh stop "$work/balancer"
-  # A run cut short may leave PostgreSQL stopped by a signal: it is let go on, then stopped.
+  # A run cut short may leave PostgreSQL stopped by a signal: it is let go on, then removed.
   postgres_signal CONT
-  bash tools/postgres-cluster.sh stop "$cluster"
+  bash tools/postgres-cluster.sh remove "$cluster"
 }
 trap cleanup EXIT
 
@@ -103,7 +103,7 @@ summary() {
 # PostgreSQL's processes (the postmaster and its children) sent a signal.
 postgres_signal() {
   local postmaster
-  postmaster=$(head -n1 "$cluster/data/postmaster.pid" 2>/dev/null) || return 0
+  postmaster=$(head -n1 "$(cat "$cluster/home" 2>/dev/null)/data/postmaster.pid" 2>/dev/null) || return 0
   [ -n "$postmaster" ] || return 0
   for child in $(ps -o pid= --ppid "$postmaster"); do kill -"$1" "$child" 2>/dev/null; done
   kill -"$1" "$postmaster" 2>/dev/null
