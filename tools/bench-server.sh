@@ -100,14 +100,25 @@ summary() {
     /Socket errors/ {errors=$0; sub(/^ *Socket errors: */, "", errors)}
     END {printf "%s /s, p50 %s, p99 %s", rate, p50, p99; if (bad) printf ", %s not 2xx", bad; if (errors) printf "; socket errors: %s", errors; print ""}' "$1"
 }
-# PostgreSQL's processes (the postmaster and its children) sent a signal.
-postgres_signal() {
+# PostgreSQL's processes: the postmaster, then its children.
+postgres_pids() {
   local postmaster
   postmaster=$(head -n1 "$(cat "$cluster/home" 2>/dev/null)/data/postmaster.pid" 2>/dev/null) || return 0
-  [ -n "$postmaster" ] || return 0
-  for child in $(ps -o pid= --ppid "$postmaster"); do kill -"$1" "$child" 2>/dev/null; done
-  kill -"$1" "$postmaster" 2>/dev/null
+  [ -n "$postmaster" ] && echo "$postmaster" $(ps -o pid= --ppid "$postmaster")
+}
+# PostgreSQL's processes sent a signal: the postmaster first, so that it forks none meanwhile.
+postgres_signal() {
+  # shellcheck disable=SC2046
+  kill -"$1" $(postgres_pids) 2>/dev/null
   return 0
+}
+# Each process's processor time so far, in ticks (user and system; 100 a second): "PID TICKS" lines.
+ticks() { for p in "$@"; do [ -r "/proc/$p/stat" ] && awk -v p="$p" '{print p, $14 + $15}' "/proc/$p/stat"; done; }
+# The processor seconds these processes took since the ticks in FILE (a process new since, all of its own).
+ticks_since() {
+  local file=$1
+  shift
+  ticks "$@" | awk 'NR == FNR {t[$1] = $2; next} {s += $2 - t[$1]} END {printf "%.1f", s / 100}' "$file" -
 }
 
 echo "Machine: $(nproc) cores; database on cores $database_cpus, server $server_cpus, load $load_cpus; $(load)"
@@ -387,13 +398,24 @@ run_scale() {
   for servers in 1 2 4; do
     bash tools/balancer.sh start "$work/balancer" --servers "$servers" --database "$database" --program "$bin/gribouk-server" \
       --cpus "$scale_cpus" --balancer-cpus "$balancer_cpus" -- "${server_options[@]}" >/dev/null || exit 1
+    local server_pids balancer_pid
+    server_pids=$(head -n "$servers" "$work/balancer/pids")
+    balancer_pid=$(tail -n1 "$work/balancer/pids")
+    # shellcheck disable=SC2086
+    ticks $server_pids >"$work/ticks-servers"
+    ticks "$balancer_pid" >"$work/ticks-balancer"
+    ticks $(postgres_pids) >"$work/ticks-postgres"
     GRIBOUK_BODIES=$work/bodies.txt taskset -c "$scale_load_cpus" wrk -t2 -c64 -d"${seconds}s" --latency \
       -s tools/bench-submit.lua "$(cat "$work/balancer/address")" >"$work/scale-$servers.txt"
+    # shellcheck disable=SC2086
+    local busy="processor seconds: servers $(ticks_since "$work/ticks-servers" $server_pids), HAProxy $(ticks_since \
+      "$work/ticks-balancer" "$balancer_pid"), PostgreSQL $(ticks_since "$work/ticks-postgres" $(postgres_pids))"
     bash tools/balancer.sh stop "$work/balancer"
     local rate
     rate=$(awk '/Requests\/sec/ {print $2}' "$work/scale-$servers.txt")
     [ -n "$one" ] || one=$rate
-    echo "$servers server(s): $(summary "$work/scale-$servers.txt"); $(awk -v r="$rate" -v o="$one" 'BEGIN {printf "%.2f", r / o}') times one; $(load)"
+    echo "$servers server(s): $(summary "$work/scale-$servers.txt"); $(awk -v r="$rate" -v o="$one" 'BEGIN {printf "%.2f", r / o}') times one"
+    echo "  $busy; $(load)"
   done
   start_server
 }
