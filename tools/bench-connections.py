@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Connections no browser makes, for the server's benchmarks, to 127.0.0.1 only, bounded in time:
-  idle URL --count N --seconds S
-      holds N connections open that send nothing, opening again any the server closes (a connect
-      not done in 3 s is given up and made again); prints each second how many are open.
+  idle URL --count N --addresses A --seconds S
+      holds N connections open that send nothing, from A addresses of the loopback in turn
+      (127.0.1.1 on), opening again any the server closes (a connect not done in 3 s is given up
+      and made again); prints each second how many are open.
   headers URL --connections N --bytes B --seconds S --pid PID
       N connections each send one request head of B/N bytes of header lines (each under 8 KiB),
       then read the answer; the server's memory (VmRSS of PID) is sampled every 100 ms."""
@@ -18,11 +19,13 @@ parser = argparse.ArgumentParser()
 parser.add_argument("what", choices=["idle", "headers"])
 parser.add_argument("url")
 parser.add_argument("--count", type=int, default=10000)
+parser.add_argument("--addresses", type=int, default=100)
 parser.add_argument("--connections", type=int, default=4)
 parser.add_argument("--bytes", type=float, default=1e9)
 parser.add_argument("--seconds", type=float, default=20)
 parser.add_argument("--pid", type=int)
 args = parser.parse_args()
+assert 1 <= args.addresses <= 254, "the addresses are 127.0.1.1 to 127.0.1.254"
 address = urllib.parse.urlparse(args.url)
 assert address.hostname == "127.0.0.1", "these runs go to this machine only"
 peer = (address.hostname, address.port)
@@ -36,9 +39,12 @@ def idle():
     closed = given_up = most = 0
     next_report = time.monotonic() + 1
     started = time.monotonic()
+    opened = 0
     while time.monotonic() < end:
         for _ in range(min(args.count - len(connecting) - len(held), 1000)):
             s = socket.socket()
+            s.bind((f"127.0.1.{1 + opened % args.addresses}", 0))
+            opened += 1
             s.setblocking(False)
             s.connect_ex(peer)
             chooser.register(s, selectors.EVENT_WRITE)

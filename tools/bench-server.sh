@@ -256,9 +256,10 @@ run_uncached() {
 }
 
 run_idle() {
-  echo "== 10,000 idle connections held open while the table is read for $seconds s (16 connections) =="
-  start_server
-  loaded python3 tools/bench-connections.py idle "$url" --count 10000 --seconds $(( seconds + 8 )) >"$work/idle.txt" &
+  echo "== 10,000 idle connections (100 addresses, 100 each) held open while the table is read for $seconds s (16 connections) =="
+  # Room for the readers beside the idle ones, where the server caps its connections.
+  if "$bin/gribouk-server" --help | grep -q -- --max-connections; then start_server --max-connections 12000; else start_server; fi
+  loaded python3 tools/bench-connections.py idle "$url" --count 10000 --addresses 100 --seconds $(( seconds + 8 )) >"$work/idle.txt" &
   local holder=$!
   sleep 5
   echo "after 5 s: $(tail -n1 "$work/idle.txt")"
