@@ -384,6 +384,9 @@ def describe(a, b):
 print(f"stopped at {stop_at:.1f} s, let go on at {back_at:.1f} s")
 print(f"answers before: {describe(0, stop_at)}")
 print(f"answers while stopped: {describe(stop_at, back_at)}")
+answered = [t for t, s, _ in answers if stop_at <= t < back_at and s != 0]
+if answered:
+    print(f"  the last of them came {max(answered) - stop_at:.2f} s after the stop")
 print(f"answers after: {describe(back_at, 1e9)}")
 first_ok = min((t for t, s, _ in answers if t >= back_at and s == 200), default=None)
 print("first game kept after: " + (f"{1000 * (first_ok - back_at):.0f} ms" if first_ok is not None else "none"))
