@@ -24,12 +24,11 @@ std::vector<int64_t> DaysTaken(int64_t unixSeconds);
 
 // Plays the actions from the deal through the rules: true, with the score reached, when every
 // action plays and no pair is left after the last; false, saying why, otherwise. Plays on
-// this thread's game.
+// a game of its own.
 bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
                         std::string& error);
 
 // True when the submission's deal is a deal of the day at that time in its mode, its every
 // action plays and it leaves no pair; the game's day and score are then in checked. False,
-// saying why, otherwise. Replays on this thread's game (rules built with
-// GRIBOUK_GAME_PER_THREAD).
+// saying why, otherwise.
 bool CheckGame(const Submission& submission, int64_t nowUnixSeconds, CheckedGame& checked, std::string& error);

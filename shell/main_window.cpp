@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 #include "shell/start_up.h"
 
+GameState game;
 HWND mainWindow;
 HDC windowDC;
 

@@ -2,6 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include "rules/settling.h"
+
+// The game of this program, the one on the window.
+extern GameState game;
+
 extern HWND mainWindow;
 extern HDC windowDC;
 extern unsigned char drawBackground;  // 0 only for the paint that follows a board click
@@ -16,6 +21,11 @@ void SetTileDir();
 // The name-entry dialog, modal: true when the player confirmed with OK, false when it
 // ended otherwise (the program is being asked to quit).
 bool RunNameDialog();
+// The high-scores dialog, modal.
+void RunScoresDialog();
+// After a board click: the pop sound of a destruction, then the game-end step when no pair
+// is left (the fanfare, the name dialog, the entry placed and the high-scores dialog).
+void ActOnDestruction(const Destruction& destruction);
 
 // Its one timer, set at start-up: timers come after paints, so the sound library is loaded
 // once the first paint is on the screen.

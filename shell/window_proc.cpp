@@ -4,12 +4,11 @@
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
 #include "rules/board_click.h"
-#include "rules/game_state.h"
-#include "rules/platform.h"
 #include "rules/undo.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
 #include "shell/sound.h"
+#include "storage/settings.h"
 
 static void RedrawClientArea(HWND window, UINT flags) {
   RECT client;
@@ -31,7 +30,7 @@ static void ClickOnBoard(HWND window) {
   POINT cursor;
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  ClickBoardAt(cursor.x, cursor.y);
+  ActOnDestruction(ClickBoardAt(game, settings, cursor.x, cursor.y));
   drawBackground = 0;
   RequestRepaint(window);
 }
@@ -42,14 +41,14 @@ static void RunCommand(HWND window, int id) {
       DestroyWindow(window);  // no quit message: the loop ends with the window
       break;
     case CmdUndo:
-      UndoLastAction();
+      UndoLastAction(game);
       RequestRepaintWithErase(window);
       break;
     case CmdOptions:
       DialogBoxParamA(nullptr, MAKEINTRESOURCEA(OptionsDialog), nullptr, OptionsDlgProc, 0);
       break;
     case CmdNewGame:
-      StartNewGame();
+      StartNewGame(game, settings);
       SetTileDir();
       RequestRepaint(window);
       break;

@@ -18,28 +18,28 @@
 using GameRecord = RulesTest;
 
 TEST_F(GameRecord, TheDealNumberIsTheGeneratorStateBeforeTheDraw) {
-  SeedRandom(4242);
-  NewBoard();
-  EXPECT_EQ(4242u, dealNumber);
-  const uint32_t next = RandomState();
-  StartNewGame();  // continues the generator
-  EXPECT_EQ(next, dealNumber);
+  SeedRandom(game, 4242);
+  NewBoard(game);
+  EXPECT_EQ(4242u, game.dealNumber);
+  const uint32_t next = game.randomState;
+  StartNewGame(game, settings);  // continues the generator
+  EXPECT_EQ(next, game.dealNumber);
 }
 
 TEST_F(GameRecord, StartDealDealsWhatTheSeedDeals) {
   for (GameMode mode : {Normal, CrazyShift})
     for (uint32_t deal : {0u, 1u, 1766664013u, 4294967295u}) {
-      SeedRandom(deal);
+      SeedRandom(game, deal);
       game.mode = mode;
-      NewBoard();
+      NewBoard(game);
       const GameState dealt = game;
-      const uint32_t after = RandomState();
+      const uint32_t after = game.randomState;
       game = GameState{};
-      StartDeal(deal, mode);
+      StartDeal(game, deal, mode);
       EXPECT_EQ(0, memcmp(dealt.board, game.board, sizeof game.board)) << deal;
       EXPECT_EQ(0, memcmp(dealt.nextRow, game.nextRow, sizeof game.nextRow)) << deal;
-      EXPECT_EQ(after, RandomState());
-      EXPECT_EQ(deal, dealNumber);
+      EXPECT_EQ(after, game.randomState);
+      EXPECT_EQ(deal, game.dealNumber);
       EXPECT_EQ(0, game.score);
     }
 }
@@ -49,11 +49,11 @@ TEST_F(GameRecord, StartDealDealsWhatTheSeedDeals) {
 static std::vector<uint8_t> PlayByClicks(uint32_t deal, GameMode mode, unsigned seed, int maxActions) {
   std::mt19937 pick(seed);
   game.popSoundIndex = 1;
-  StartDeal(deal, mode);
+  StartDeal(game, deal, mode);
   std::vector<uint8_t> record;
-  for (int step = 0; step < maxActions && CountPairs() > 0; step++) {
+  for (int step = 0; step < maxActions && CountPairs(game) > 0; step++) {
     if (pick() % 7 == 0) {
-      UndoLastAction();
+      UndoLastAction(game);
       record.push_back(UndoAction);
       continue;
     }
@@ -83,18 +83,18 @@ TEST_F(GameRecord, ReplayGivesTheSameGameInBothModes) {
       const std::vector<uint8_t> record = PlayByClicks(deal, mode, seed, 400);
       ASSERT_GT(record.size(), 10u);
       const GameState played = game;
-      const uint32_t playedRandom = RandomState();
+      const uint32_t playedRandom = game.randomState;
       game = GameState{};
       game.popSoundIndex = 1;
-      StartDeal(deal, mode);
-      for (uint8_t action : record) ASSERT_TRUE(PlayAction(action)) << "deal " << deal;
+      StartDeal(game, deal, mode);
+      for (uint8_t action : record) ASSERT_TRUE(PlayAction(game, action)) << "deal " << deal;
       EXPECT_EQ(0, memcmp(played.board, game.board, sizeof game.board)) << deal;
       EXPECT_EQ(0, memcmp(played.undoBoard, game.undoBoard, sizeof game.board)) << deal;
       EXPECT_EQ(0, memcmp(played.nextRow, game.nextRow, sizeof game.nextRow)) << deal;
       EXPECT_EQ(played.score, game.score);
       EXPECT_EQ(played.undoScore, game.undoScore);
       EXPECT_EQ(played.popSoundIndex, game.popSoundIndex);
-      EXPECT_EQ(playedRandom, RandomState());
+      EXPECT_EQ(playedRandom, game.randomState);
     }
 }
 
@@ -107,13 +107,13 @@ TEST_F(GameRecord, AnActionThatLightsNoBlockChangesNothing) {
   ResetPlatformRecorder();
   const GameState before = game;
   for (int action : {int{CellAction(11, 0)}, int{CellAction(0, 0)}, int{CellAction(5, 5)}, CellCount, 200, 254}) {
-    EXPECT_FALSE(PlayAction(static_cast<uint8_t>(action))) << action;
+    EXPECT_FALSE(PlayAction(game, static_cast<uint8_t>(action))) << action;
     EXPECT_EQ(0, memcmp(before.board, game.board, sizeof game.board)) << action;
     EXPECT_EQ(7, game.score);
     EXPECT_EQ(0, game.selectionValue);
     EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
   }
-  EXPECT_TRUE(PlayAction(CellAction(11, 1)));
+  EXPECT_TRUE(PlayAction(game, CellAction(11, 1)));
   EXPECT_EQ(7 + 4 * 3, game.score);
   EXPECT_TRUE(platformCalls.empty());  // no sound, no name asked
 }
