@@ -4,10 +4,6 @@
 #include "rules/game_record.h"
 #include "rules/settling.h"
 
-int64_t DayOfTime(int64_t unixSeconds) {
-  return unixSeconds >= 0 ? unixSeconds / SecondsADay : -((-unixSeconds + SecondsADay - 1) / SecondsADay);
-}
-
 std::vector<int64_t> DaysTaken(int64_t now) {
   const int64_t today = DayOfTime(now);
   if (now - today * SecondsADay < GraceSeconds) return {today, today - 1};

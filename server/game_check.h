@@ -4,20 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "rules/deal_of_the_day.h"
 #include "server/submission.h"
 
 // A game of yesterday's deal is still taken for the first 12 hours of a UTC day, for
 // players whose own day is behind.
 constexpr int64_t GraceSeconds = 12 * 3600;
-constexpr int64_t SecondsADay = 86400;
 
 struct CheckedGame {
   int64_t day;    // DayNumber of the deal's day
   int32_t score;  // as the replay scored it
 };
-
-// The UTC day of a time in seconds since 1970.
-int64_t DayOfTime(int64_t unixSeconds);
 
 // The days whose deals are taken at that time: today, and yesterday during the grace.
 std::vector<int64_t> DaysTaken(int64_t unixSeconds);

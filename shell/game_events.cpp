@@ -2,9 +2,9 @@
 // the high-score entry with its fanfare and dialogs.
 #include <windows.h>
 
+#include "data_folder/data_folder.h"
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
-#include "rules/data_folder.h"
 #include "shell/shell.h"
 #include "shell/sound.h"
 #include "storage/high_score_entry.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_layout.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
 #include "shell/pictures.h"

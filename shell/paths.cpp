@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
 #include "shell/wide_path.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"

@@ -1,7 +1,7 @@
 // What a destruction leaves to the page: its pop sound, and at the end of a game the fanfare
 // and the name dialog of a score that ranks. The page plays the compressed form of the wave
 // file a path names, cutting off any sound still playing, as sndPlaySoundA with SND_ASYNC does.
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "storage/high_score_entry.h"
 #include "web/dialogs.h"
 #include "web/page_calls.h"

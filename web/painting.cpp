@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_layout.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "rules/settling.h"
 #include "storage/high_scores.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"

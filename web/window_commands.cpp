@@ -1,14 +1,14 @@
 // The board click and the menu commands, as the Windows window procedure runs them.
 #include <emscripten.h>
 
-#include "resources/resource.h"
+#include "commands/menu_commands.h"
 #include "rules/board_click.h"
 #include "rules/undo.h"
+#include "storage/settings.h"
 #include "web/dialogs.h"
 #include "web/page_calls.h"
 #include "web/recorded_game.h"
 #include "web/shared_table.h"
-#include "storage/settings.h"
 #include "web/web_shell.h"
 
 void RequestRepaint() { PageRequestFrame(); }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
-#include "shell/sound.h"
 #include "shell/shell.h"
+#include "shell/sound.h"
 #include "storage/settings.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/shell/shell_fixture.h"

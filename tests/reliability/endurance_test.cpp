@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "resources/resource.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "rules/undo.h"
 #include "shell/shell.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "rules/board_click.h"
@@ -137,6 +138,19 @@ TEST(DealOfTheDay, DatesAndTheirNumbers) {
     EXPECT_EQ(c.normal, DealOfTheDay(c.dayNumber, Normal)) << c.dayNumber;
     EXPECT_EQ(c.crazyShift, DealOfTheDay(c.dayNumber, CrazyShift)) << c.dayNumber;
   }
+}
+
+TEST(DealOfTheDay, DatesComeBackFromTheirNumbersAndTimesFallInTheirDay) {
+  for (int64_t day = -800000; day <= 800000; day += 997) {
+    const CalendarDate date = DateOfDay(day);
+    ASSERT_EQ(day, DayNumber(static_cast<int>(date.year), date.month, date.day)) << day;
+  }
+  const CalendarDate leapDay = DateOfDay(11016);
+  EXPECT_EQ(2000, leapDay.year);
+  EXPECT_EQ(2, leapDay.month);
+  EXPECT_EQ(29, leapDay.day);
+  const std::pair<int64_t, int64_t> times[] = {{-86401, -2}, {-86400, -1}, {-1, -1}, {0, 0}, {86399, 0}, {86400, 1}};
+  for (const auto& [seconds, day] : times) EXPECT_EQ(day, DayOfTime(seconds)) << seconds;
 }
 
 TEST(DealOfTheDay, EveryDayAndModeItsOwn) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "storage/settings.h"
 #include "tests/support/platform_recorder.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/high_score_entry.h"
 #include "storage/high_scores.h"

@@ -1,6 +1,6 @@
 #include "tests/support/platform_recorder.h"
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 
 GameState game;
 

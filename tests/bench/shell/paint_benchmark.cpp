@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
 #include "shell/shell.h"

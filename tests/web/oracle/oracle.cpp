@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_record.h"
 #include "rules/game_state.h"
 #include "rules/settings.h"

@@ -1,4 +1,4 @@
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 
 #include <cstdio>
 #include <cstring>
