@@ -13,8 +13,6 @@
 #include "shell/shell.h"
 #include "storage/high_scores.h"
 
-unsigned char drawBackground = 1;
-
 constexpr int BackgroundWidth = 355;
 constexpr int BackgroundHeight = 334;
 

@@ -10,21 +10,6 @@
 #include "shell/sound.h"
 #include "storage/settings.h"
 
-static void RedrawClientArea(HWND window, UINT flags) {
-  RECT client;
-  GetClientRect(window, &client);
-  RedrawWindow(window, &client, nullptr, flags);
-}
-
-// The paint comes later, through the message loop.
-void RequestRepaint(HWND window) {
-  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW);
-}
-
-void RequestRepaintWithErase(HWND window) {
-  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW | RDW_ERASE);
-}
-
 // Where the cursor is now, not where the message says: the press may have waited in a queue.
 static void ClickOnBoard(HWND window) {
   POINT cursor;
