@@ -83,20 +83,33 @@ TEST_F(GameRecord, ReplayGivesTheSameGameInBothModes) {
       const uint32_t deal = seed * 2654435761u;
       const std::vector<uint8_t> record = PlayByClicks(deal, mode, seed, 400);
       ASSERT_GT(record.size(), 10u);
-      const GameState played = game;
-      const uint32_t playedRandom = game.randomState;
-      game = GameState{};
-      game.popSoundIndex = 1;
-      StartDeal(game, deal, mode);
-      for (uint8_t action : record) ASSERT_TRUE(PlayAction(game, action)) << "deal " << deal;
-      EXPECT_EQ(0, memcmp(played.board, game.board, sizeof game.board)) << deal;
-      EXPECT_EQ(0, memcmp(played.undoBoard, game.undoBoard, sizeof game.board)) << deal;
-      EXPECT_EQ(0, memcmp(played.nextRow, game.nextRow, sizeof game.nextRow)) << deal;
-      EXPECT_EQ(played.score, game.score);
-      EXPECT_EQ(played.undoScore, game.undoScore);
-      EXPECT_EQ(played.popSoundIndex, game.popSoundIndex);
-      EXPECT_EQ(playedRandom, game.randomState);
+      GameState replayed;  // a game of its own: the one played stays as it is
+      ASSERT_EQ(record.size(), ReplayRecord(replayed, deal, mode, record.data(), record.size())) << "deal " << deal;
+      EXPECT_EQ(0, memcmp(game.board, replayed.board, sizeof game.board)) << deal;
+      EXPECT_EQ(0, memcmp(game.undoBoard, replayed.undoBoard, sizeof game.board)) << deal;
+      EXPECT_EQ(0, memcmp(game.nextRow, replayed.nextRow, sizeof game.nextRow)) << deal;
+      EXPECT_EQ(game.score, replayed.score);
+      EXPECT_EQ(game.undoScore, replayed.undoScore);
+      EXPECT_EQ(game.popSoundIndex, replayed.popSoundIndex);
+      EXPECT_EQ(game.randomState, replayed.randomState);
+      EXPECT_EQ(deal, replayed.dealNumber);
     }
+}
+
+TEST_F(GameRecord, AReplayStopsAtTheFirstActionThatDoesNotPlay) {
+  nameDialogDeferred = true;
+  const uint32_t deal = 99;
+  std::vector<uint8_t> record = PlayByClicks(deal, CrazyShift, 3, 400);
+  ASSERT_GT(record.size(), 10u);
+  GameState before;
+  ReplayRecord(before, deal, CrazyShift, record.data(), 5);
+  record.insert(record.begin() + 5, CellCount);  // off the board
+  GameState replayed;
+  EXPECT_EQ(5u, ReplayRecord(replayed, deal, CrazyShift, record.data(), record.size()));
+  EXPECT_EQ(BoardRows(before.board), BoardRows(replayed.board));
+  EXPECT_EQ(RowCells(before.nextRow), RowCells(replayed.nextRow));
+  EXPECT_EQ(before.score, replayed.score);
+  EXPECT_EQ(before.randomState, replayed.randomState);
 }
 
 TEST_F(GameRecord, AnActionThatLightsNoBlockChangesNothing) {
