@@ -14,6 +14,8 @@
 
 static GameRecord record;
 static bool recordTooLong = false;
+// A saved record that did not replay is replaced by the next one stored, played or not.
+static bool replaceUnplayable = false;
 // The cell whose click lit the block now highlighted, or -1: destroying the block records it.
 static int litCell = -1;
 
@@ -23,7 +25,10 @@ static void StoreRecord() {
   static char text[RecordTextSize];
   if (recordTooLong) text[0] = '\0';  // a reload then starts a new game rather than an earlier point of this one
   else FormatRecordText(record, text);
-  PageStoreRecord(text);
+  // A game with nothing played yet (a deal just opened from an address) does not take the place
+  // of the last game played, which a new tab resumes, perhaps the only copy of another tab's.
+  PageStoreRecord(text, record.actionCount > 0 || recordTooLong || replaceUnplayable ? 1 : 0);
+  replaceUnplayable = false;
 }
 
 static void AppendAction(uint8_t action) {
@@ -129,6 +134,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ResumeSavedGame(int fromAddress, uint32_t a
   const bool sameDeal = readable && saved.deal == addressDeal && saved.mode == (addressCrazy ? CrazyShift : Normal);
   const bool wanted = readable && (!fromAddress || sameDeal);
   if (wanted && Resume(saved)) return;
+  replaceUnplayable = anySaved && (!readable || wanted);
   if (fromAddress) PlayNumberedDeal(addressDeal, addressCrazy);
   else NoteNewGame();
   if (anySaved && (!readable || wanted))

@@ -94,16 +94,40 @@ function ShowNotice(text) {
 }
 
 // ---- The record in the browser's storage ----------------------------------------------
+// Each tab keeps its own game in sessionStorage, which its reloads find again; the last game
+// played in any tab is in localStorage too, for a tab opened anew. Neither tab's game then
+// takes the other's place.
 
-function StoreRecord(text) {
-  try {
-    if (text === "") localStorage.removeItem(RecordKey); else localStorage.setItem(RecordKey, text);
-  } catch (error) { /* a game the browser cannot keep is only lost on reload */ }
+let recordRefused = false;  // the last record could not be kept: told once, until one is
+
+function StoreRecord(text, last) {
+  let kept = true;
+  for (const storage of last ? [sessionStorage, localStorage] : [sessionStorage]) {
+    try {
+      if (text === "") storage.removeItem(RecordKey); else storage.setItem(RecordKey, text);
+    } catch (error) {
+      kept = false;
+    }
+  }
+  if (!kept && !recordRefused) {
+    QueueMessage({
+      caption: "Gribouk",
+      text: "Ce navigateur n'a pas pu enregistrer la partie en cours\n" +
+        "(espace plein ou navigation privée) : elle peut être perdue\n" +
+        "si la page est rechargée ou fermée.",
+      question: 0,
+    });
+  }
+  recordRefused = !kept;
+}
+
+function StoredRecord(storage) {
+  try { return storage.getItem(RecordKey); } catch (error) { return null; }
 }
 
 function SavedRecord() {
-  let text = null;
-  try { text = localStorage.getItem(RecordKey); } catch (error) { /* none */ }
+  let text = StoredRecord(sessionStorage);
+  if (text === null) text = StoredRecord(localStorage);
   if (text === null) return "";
   // Not the program's: handed over all the same, so that it is dropped with its notice.
   return text.length <= LongestRecordText && /^[0-9a-h ]+$/.test(text) ? text : "x";
@@ -140,7 +164,7 @@ function PlayTodaysDeal() {
 }
 
 Object.assign(page, {
-  storeRecord(text) { StoreRecord(text); },
+  storeRecord(text, last) { StoreRecord(text, last); },
   savedRecord() { return SavedRecord(); },
   showDeal(deal, crazy) { ShowDeal({ deal, crazy }); },
   showNotice(text) { ShowNotice(text); },
