@@ -434,7 +434,14 @@ function OpenDialog(dialog) {
     if (dialog.id !== "dlg-transfer") PlaceDialog(dialog);  // web/page/dialog_places.js
   }
   dialog.style.zIndex = String(++topLayer);
-  // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
+  // As on Windows: a dialog's edit field takes the focus with its text selected, to be typed
+  // over; otherwise no control does, the dialog has it and Enter is its default button.
+  const field = dialog.querySelector("input[autofocus]");
+  if (field) {
+    field.focus();
+    field.select();
+    return;
+  }
   dialog.tabIndex = -1;
   dialog.focus();
 }
@@ -611,7 +618,10 @@ function WireMenus() {
         event.preventDefault();
         OpenMenu(entry, true);
       } else if (event.key === "Escape") {
+        // As a Windows menu bar left by Esc: the keys go back to the window, here the board.
+        event.preventDefault();
         CloseMenus();
+        FocusBoard();
       }
     });
     const popup = PopupOf(entry);
