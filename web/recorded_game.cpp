@@ -26,8 +26,9 @@ static void StoreRecord() {
   if (recordTooLong) text[0] = '\0';  // a reload then starts a new game rather than an earlier point of this one
   else FormatRecordText(record, text);
   // A game with nothing played yet (a deal just opened from an address) does not take the place
-  // of the last game played, which a new tab resumes, perhaps the only copy of another tab's.
-  PageStoreRecord(text, record.actionCount > 0 || recordTooLong || replaceUnplayable ? 1 : 0);
+  // of another tab's game as the one a new tab resumes: it may be its only copy.
+  const bool played = record.actionCount > 0 || record.hintUsed || recordTooLong || replaceUnplayable;
+  PageStoreRecord(text, played ? 1 : 0);
   replaceUnplayable = false;
 }
 

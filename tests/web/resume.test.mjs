@@ -148,11 +148,11 @@ async function openTab(context, errors, hash = "") {
 }
 
 test("two tabs each resume their own game after a reload, and a new tab resumes the game played last", async () => {
-  const fromAddress = ["deal", 21, 0];
-  const first = stepsAfter({}, fromAddress, playOn({}, fromAddress, [], { moves: 5 }));
-  const second = stepsAfter({}, [], playOn({}, [], [], { moves: 3 }));
+  const [firstDeal, secondDeal] = [["deal", 21, 0], ["deal", 22, 0]];
+  const first = stepsAfter({}, firstDeal, playOn({}, firstDeal, [], { moves: 5 }));
+  const second = stepsAfter({}, secondDeal, playOn({}, secondDeal, [], { moves: 3 }));
   const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts, hash: dealHash(21, 0) });
-  const other = await openTab(context, errors);
+  const other = await openTab(context, errors, dealHash(22, 0));
   for (const step of first) await playAction(page, step.action);
   for (const step of second) await playAction(other, step.action);
   // A deal opened from an address and left unplayed takes the place of no game.
@@ -164,7 +164,7 @@ test("two tabs each resume their own game after a reload, and a new tab resumes 
     await expectStep(tab, { ...steps.at(-1), action: "reloaded" });
   }
   assert.equal(await dealLabel(page), plainLabel(21, 0));
-  assert.equal(await dealLabel(other), plainLabel(Seconds, 0));
+  assert.equal(await dealLabel(other), plainLabel(22, 0));
   const fresh = await openTab(context, errors);
   await expectStep(fresh, { ...second.at(-1), action: "a new tab" });
   assert.deepEqual(errors, []);
@@ -174,11 +174,11 @@ test("two tabs each resume their own game after a reload, and a new tab resumes 
 test("a game the full storage cannot keep is told once, and the tab still resumes it", async () => {
   const steps = stepsAfter({}, [], playOn({}, [], [], { moves: 2 }));
   const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  // Full to the last character: then keys of one character and no value.
   await page.evaluate(() => {
-    for (let size = 1 << 20, i = 0; size >= 1; size >>= 1)
-      for (;;) {
-        try { localStorage.setItem("filler-" + i++, "x".repeat(size)); } catch (error) { break; }
-      }
+    const fill = (key, value) => { try { localStorage.setItem(key, value); return true; } catch (error) { return false; } };
+    for (let size = 1 << 20, i = 0; size >= 1; size >>= 1) while (fill("filler-" + i++, "x".repeat(size)));
+    for (let i = 0; fill(String.fromCharCode(0x4e00 + i), ""); i++);
   });
   await playAction(page, steps[0].action);
   await playAction(page, steps[1].action);

@@ -95,20 +95,26 @@ function ShowNotice(text) {
 
 // ---- The record in the browser's storage ----------------------------------------------
 // Each tab keeps its own game in sessionStorage, which its reloads find again; the last game
-// played in any tab is in localStorage too, for a tab opened anew. Neither tab's game then
-// takes the other's place.
+// played in any tab is in localStorage too, for a tab opened anew. A game with nothing played
+// yet takes the place there of no other tab's game, only of this tab's own.
 
 let recordRefused = false;  // the last record could not be kept: told once, until one is
+let sharedRecord = null;    // what this tab last put in localStorage
 
-function StoreRecord(text, last) {
+function StoreRecord(text, played) {
   let kept = true;
-  for (const storage of last ? [sessionStorage, localStorage] : [sessionStorage]) {
+  const keep = (storage) => {
     try {
       if (text === "") storage.removeItem(RecordKey); else storage.setItem(RecordKey, text);
+      return true;
     } catch (error) {
       kept = false;
+      return false;
     }
-  }
+  };
+  keep(sessionStorage);
+  const shared = StoredRecord(localStorage);
+  if ((played || shared === null || shared === sharedRecord) && keep(localStorage)) sharedRecord = text === "" ? null : text;
   if (!kept && !recordRefused) {
     QueueMessage({
       caption: "Gribouk",
@@ -127,6 +133,8 @@ function StoredRecord(storage) {
 
 function SavedRecord() {
   let text = StoredRecord(sessionStorage);
+  // This tab's game is the one a new tab resumes while nothing else has been played since.
+  if (text !== null && StoredRecord(localStorage) === text) sharedRecord = text;
   if (text === null) text = StoredRecord(localStorage);
   if (text === null) return "";
   // Not the program's: handed over all the same, so that it is dropped with its notice.
@@ -164,7 +172,7 @@ function PlayTodaysDeal() {
 }
 
 Object.assign(page, {
-  storeRecord(text, last) { StoreRecord(text, last); },
+  storeRecord(text, played) { StoreRecord(text, played); },
   savedRecord() { return SavedRecord(); },
   showDeal(deal, crazy) { ShowDeal({ deal, crazy }); },
   showNotice(text) { ShowNotice(text); },
