@@ -14,6 +14,7 @@ const dealLabel = document.getElementById("deal-number");
 const noticeLine = document.getElementById("deal-notice");
 let shownDeal = null;  // { deal, crazy } of the game on the board
 let noticeTimer = 0;
+let boardAddress = "";  // the fragment while it names the deal on the board, else ""
 
 // ---- The address: "#partie=N" (Normal) or "#partie=N&mode=fou" --------------------------
 
@@ -35,8 +36,9 @@ function AddressOf(deal) {
 // game, whatever started it.
 function ForgetAddressDeal() {
   const named = AddressDeal();
-  if (named && !named.bad && shownDeal && named.deal === shownDeal.deal && named.crazy === shownDeal.crazy) return;
-  if (location.hash !== "") history.replaceState(history.state, "", location.href.split("#")[0]);
+  const namesBoard = named && !named.bad && shownDeal && named.deal === shownDeal.deal && named.crazy === shownDeal.crazy;
+  if (!namesBoard && location.hash !== "") history.replaceState(history.state, "", location.href.split("#")[0]);
+  boardAddress = location.hash;
 }
 
 function ShowBadAddress() {
@@ -54,6 +56,13 @@ function StartRecordedGame() {
 function FollowAddress() {
   if (!core || ended) return;
   const named = AddressDeal();
+  // While a game of the table is viewed, the player's game waits on the board: the address
+  // goes back to it, so that a reload does not start another deal in its place.
+  if (typeof viewer !== "undefined" && viewer) {
+    history.replaceState(history.state, "", location.href.split("#")[0] + boardAddress);
+    ShowNotice("Fermez d'abord la partie du classement pour changer de partie.");
+    return;
+  }
   if (!named) return;
   if (named.bad) {
     ShowBadAddress();
