@@ -107,7 +107,7 @@ function ShowNotice(text) {
 // played in any tab is in localStorage too, for a tab opened anew. A game with nothing played
 // yet takes the place there of no other tab's game, only of this tab's own.
 
-let recordRefused = false;  // the last record could not be kept: told once, until one is
+let recordLossTold = false;  // told that the game could not be kept, and none kept since
 let sharedRecord = null;    // what this tab last put in localStorage
 
 function StoreRecord(text, played) {
@@ -124,7 +124,11 @@ function StoreRecord(text, played) {
   keep(sessionStorage);
   const shared = StoredRecord(localStorage);
   if ((played || shared === null || shared === sharedRecord) && keep(localStorage)) sharedRecord = text === "" ? null : text;
-  if (!kept && !recordRefused) {
+  // Told once a move has been played that would be lost, and again only after a record was kept.
+  if (kept) {
+    recordLossTold = false;
+  } else if (played && !recordLossTold) {
+    recordLossTold = true;
     QueueMessage({
       caption: "Gribouk",
       text: "Ce navigateur n'a pas pu enregistrer la partie en cours\n" +
@@ -133,7 +137,6 @@ function StoreRecord(text, played) {
       question: 0,
     });
   }
-  recordRefused = !kept;
 }
 
 function StoredRecord(storage) {
