@@ -102,7 +102,8 @@ function ShowGameEnd() {
   setTimeout(() => {
     gameEndPending = false;
     const lines = [];
-    if (endScore !== null && parDeal !== null && ParText(endScore) !== "") lines.push(ParText(endScore));
+    const parText = endScore !== null && parDeal !== null ? ParText(endScore) : "";
+    if (parText !== "") lines.push(parText);
     if (endScore !== null && core && core._HintWasUsed())
       lines.push("Partie jouée avec l'indice : elle n'est pas envoyée au classement du jour.");
     const text = lines.join("\n");
