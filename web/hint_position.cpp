@@ -9,6 +9,7 @@
 #include "rules/settling.h"
 #include "web/page_calls.h"
 #include "web/shared_table.h"
+#include "web/web_shell.h"
 
 static uint8_t hintPosition[HintPositionBytes];
 
@@ -24,14 +25,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WriteHintPosition() {
       hintPosition[HintBoardAt + r * BoardSize + c] = static_cast<uint8_t>(game.board[r][c]);
   for (int i = 0; i < BoardSize; i++) hintPosition[HintNextRowAt + i] = static_cast<uint8_t>(game.nextRow[i]);
   hintPosition[HintModeAt] = game.mode;
-  PutWord(HintRandomStateAt, RandomState());
+  PutWord(HintRandomStateAt, game.randomState);
   PutWord(HintScoreAt, static_cast<uint32_t>(game.score));
   return hintPosition;
 }
 
 // "Indice" once no pair is left: there is nothing to search, and the player is told so. 1 then.
 extern "C" EMSCRIPTEN_KEEPALIVE int TellNoMoveLeft() {
-  if (Viewing() || CountPairs() != 0) return 0;
+  if (Viewing() || CountPairs(game) != 0) return 0;
   PageShowNotice("Plus aucun coup possible : la partie est termin\u00e9e.");
   return 1;
 }
