@@ -92,7 +92,8 @@ const countHintAnswers = (context) => context.addInitScript(() => {
 
 test("ten clicks on the hint in a row: each cancels the search before it, only the last is answered and lit", async () => {
   const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: countHintAnswers });
-  for (let i = 0; i < 10; i++) await page.click("#hint");
+  // All ten before any search could end, however loaded the machine is.
+  await page.evaluate(() => { for (let i = 0; i < 10; i++) document.getElementById("hint").click(); });
   await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
     null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.__hintAnswers), 1, "one answer, the last request's");

@@ -349,7 +349,7 @@ test("sending told to wait, then refused: the wait the server asks for, its reas
   const { context, page, errors } = await openPage(server.url, dealHash(game.deal, 0));
   // The server's answers to the game, one after the other.
   const answers = [
-    { status: 429, headers: { "Retry-After": "7" }, body: '{"error":"too many games from this address; wait a minute"}' },
+    { status: 429, headers: { "Retry-After": "60" }, body: '{"error":"too many games from this address; wait a minute"}' },
     { status: 422, body: '{"error":"name: holds a control character"}' },
     { status: 422, body: '{"error":"deal: not a deal of the day"}' },
   ];
@@ -365,7 +365,7 @@ test("sending told to wait, then refused: the wait the server asks for, its reas
     await answerNameDialog(page, "");
     const turned = "\u202Eevil";
     await sendUnder(turned);
-    await waitForText(page, "#ranking-status", "Le classement reçoit trop d'envois : nouvel essai dans 7 s.");
+    await waitForText(page, "#ranking-status", "Le classement reçoit trop d'envois : nouvel essai dans 60 s.");
 
     await sendUnder(turned);
     await waitForText(page, "#ranking-status", "il n'accepte pas ce nom");
