@@ -429,7 +429,6 @@ let topLayer = 100;
 function OpenDialog(dialog) {
   if (!dialog.open) {
     dialog.show();
-    FitDialog(dialog);
     // The transfer box belongs to the page's own controls under the board, which a place
     // below the window would cover: it stands in the middle, as it always has.
     if (dialog.id !== "dlg-transfer") PlaceDialog(dialog);  // web/page/dialog_places.js
@@ -438,14 +437,6 @@ function OpenDialog(dialog) {
   // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
   dialog.tabIndex = -1;
   dialog.focus();
-}
-
-// A dialog wider or taller than the screen (a phone's) is shown smaller, whole.
-function FitDialog(dialog) {
-  dialog.style.zoom = "";
-  const box = dialog.getBoundingClientRect();
-  const fit = Math.min(1, (window.innerWidth - 4) / box.width, (window.innerHeight - 4) / box.height);
-  if (fit < 1) dialog.style.zoom = String(fit);
 }
 
 // What each dialog does with a button or key: "ok" (OK, Enter), "cancel" (Annuler, and
@@ -538,7 +529,6 @@ function ShowNextMessage() {
   dialog.querySelector(".close").disabled = question;
   CentreDialog(dialog);
   dialog.showModal();
-  FitDialog(dialog);
   dialog.focus();
 }
 
