@@ -56,13 +56,16 @@ test("zooming in on 1280 x 800 never makes the board smaller, and the menu bar s
 });
 
 test("on a narrow screen the board takes the width, with its panel, controls and dialogs for a finger", async () => {
-  for (const [viewport, deviceScaleFactor] of [
-    [{ width: 320, height: 480 }, 2],
-    [{ width: 360, height: 640 }, 3],
-    [{ width: 412, height: 823 }, 2.625],
+  for (const [viewport, options] of [
+    [{ width: 320, height: 480 }, { deviceScaleFactor: 2, ...Phone }],
+    [{ width: 360, height: 640 }, { deviceScaleFactor: 3, ...Phone }],
+    [{ width: 412, height: 823 }, { deviceScaleFactor: 2.625, ...Phone }],
+    [{ width: 400, height: 700 }, { deviceScaleFactor: 1 }],  // a narrow window, its scroll bar beside the page
   ]) {
     const at = `${viewport.width} x ${viewport.height}`;
-    const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport, deviceScaleFactor, ...Phone });
+    const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport, ...options });
+    const frame = await page.locator("#window").boundingBox();
+    assert.ok(frame.x >= 0 && frame.x + frame.width <= viewport.width, `${at}: the window on the screen, ${JSON.stringify(frame)}`);
     const box = await page.locator("#board").boundingBox();
     const scale = box.width / 355;
     assert.ok(CellSize * scale >= 24, `${at}: cells of ${CellSize * scale}`);
@@ -70,10 +73,10 @@ test("on a narrow screen the board takes the width, with its panel, controls and
     assert.ok(cells.left >= 0 && cells.right <= viewport.width && cells.right >= viewport.width * 0.9, `${at}: ${JSON.stringify(cells)}`);
     const panel = await page.locator("#panel-view").boundingBox();
     assert.ok(panel && panel.width > 0 && panel.y + panel.height <= box.y + BoardTop * scale, `${at}: the panel above the board`);
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0, at);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), `${at}: nothing to scroll across`);
 
     // A tap selects a block: the panel above the board shows what the canvas's panel shows.
-    await clickBoard(page, BoardLeft + 5, BoardTop + 5, { touch: true });
+    await clickBoard(page, BoardLeft + 5, BoardTop + 5, { touch: Boolean(options.hasTouch) });
     await nextFrames(page);
     const same = await page.evaluate(() => {
       const source = document.getElementById("board").getContext("2d");

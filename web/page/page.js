@@ -694,7 +694,7 @@ let narrow = false;
 
 function FitBoard() {
   const ratio = window.devicePixelRatio || 1;
-  const width = document.documentElement.clientWidth - 2;  // within the window's border
+  const width = document.body.clientWidth - 2;  // within the window's border, beside the scroll bar's room
   const whole = (scale) => Math.floor(scale * ratio) / ratio;
   narrow = width < BoardWidth * SmallestCell / PictureLayout.cell;
   let scale;
