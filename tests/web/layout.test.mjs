@@ -144,6 +144,8 @@ test("the first frame is already the final layout, while the program is still on
     assert.ok(shift < 0.01, `${JSON.stringify(options.viewport)}: cumulative layout shift ${shift}`);
     assert.match(await page.locator("meta[name=description]").getAttribute("content"), /\S/);
     assert.deepEqual(errors, []);
+    // The service worker's copy of the program may still be on its way.
+    await context.unrouteAll({ behavior: "ignoreErrors" });
     await context.close();
   }
 });
