@@ -18,6 +18,7 @@ constexpr int MaxTableSize = 100;
 struct Answer {
   int status;
   std::string body;  // JSON
+  int retryAfterSeconds = 0;  // for a 429 or a 503: when to ask again (0: the HTTP layer's default)
 };
 
 // A day's table read from the database is answered again for a moment, unless a game kept

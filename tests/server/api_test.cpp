@@ -1,6 +1,5 @@
 // The API as a page meets it, over HTTP, against a real gribouk-server on each database.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "server/random_play.h"
 #include "server/scores_api.h"
 #include "server/wire_record.h"
+#include "tests/server/http_client.h"
 #include "tests/server/server_process.h"
 
 using nlohmann::json;
@@ -68,14 +68,12 @@ class Api : public testing::TestWithParam<const char*> {
   std::string database_;
 };
 
-static httplib::Result Post(const ServerProcess& server, const std::string& body) {
-  httplib::Client client("127.0.0.1", server.port());
-  return client.Post("/api/games", body, "application/json");
+static std::optional<HttpAnswer> Post(const ServerProcess& server, const std::string& body) {
+  return Ask(server.port(), "POST", "/api/games", body);
 }
 
 static json Get(const ServerProcess& server, const std::string& path, int expectedStatus = 200) {
-  httplib::Client client("127.0.0.1", server.port());
-  auto answer = client.Get(path.c_str());
+  auto answer = Ask(server.port(), "GET", path);
   EXPECT_TRUE(answer);
   if (!answer) return json();
   EXPECT_EQ(expectedStatus, answer->status) << path << ": " << answer->body;
@@ -230,9 +228,8 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
 
 TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
   auto server = Start({"--forwarded-for"});
-  httplib::Client client("127.0.0.1", server->port());
-  auto from = [&](const char* chain) {
-    return client.Post("/api/games", {{"X-Forwarded-For", chain}}, "{}", "application/json")->status;
+  auto from = [&](const std::string& chain) {
+    return Ask(server->port(), "POST", "/api/games", "{}", "X-Forwarded-For: " + chain + "\r\n")->status;
   };
   for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
   EXPECT_EQ(429, from("198.51.100.1"));
