@@ -223,17 +223,24 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
   EXPECT_EQ(429, refused->status);
   EXPECT_NE(std::string::npos, refused->body.find("too many games"));
+  const int retryAfter = atoi(refused->header("retry-after").c_str());  // a game comes back every 10 s
+  EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->header("retry-after");
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
 }
 
 TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
   auto server = Start({"--forwarded-for"});
-  auto from = [&](const std::string& chain) {
-    return Ask(server->port(), "POST", "/api/games", "{}", "X-Forwarded-For: " + chain + "\r\n")->status;
+  auto from = [&](const std::string& lines) {
+    return Ask(server->port(), "POST", "/api/games", "{}", lines)->status;
   };
-  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
-  EXPECT_EQ(429, from("198.51.100.1"));
-  EXPECT_EQ(400, from("198.51.100.2"));
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("X-Forwarded-For: 203.0.113.9, 198.51.100.1\r\n"));
+  EXPECT_EQ(429, from("X-Forwarded-For: 198.51.100.1\r\n"));
+  EXPECT_EQ(400, from("X-Forwarded-For: 198.51.100.2\r\n"));
+  // The balancer appends its own line after the client's: a client that rotates its own line
+  // is still counted by the address the balancer saw.
+  for (int i = 0; i < 6; i++)
+    EXPECT_EQ(400, from("X-Forwarded-For: 10.9.9." + std::to_string(i) + "\r\nX-Forwarded-For: 198.51.100.3\r\n"));
+  EXPECT_EQ(429, from("X-Forwarded-For: 10.9.9.99\r\nX-Forwarded-For: 198.51.100.3\r\n"));
 }
 
 TEST_P(Api, TheTableOutlivesTheServer) {
