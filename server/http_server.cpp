@@ -178,7 +178,13 @@ class Session : public std::enable_shared_from_this<Session> {
                             target.substr(0, mark),
                             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1),
                             request.body(), client_};
-    Handling handling = server_->router(asked);
+    Handling handling;
+    try {
+      handling = server_->router(asked);
+    } catch (const std::exception& failure) {
+      fprintf(stderr, "gribouk-server: %s\n", failure.what());
+      return Finish(ErrorReply(500, "the server failed to answer"), false);
+    }
     if (!handling.call) return Finish(std::move(handling.reply), false);
     // The call runs on the pool; its answer comes back to this connection's thread.
     auto self = shared_from_this();
