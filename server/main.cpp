@@ -155,8 +155,8 @@ HttpReply Reply(const Answer& answer) {
   HttpReply reply;
   reply.status = answer.status;
   reply.body = answer.body;
+  reply.headers = answer.headers;
   reply.headers.emplace_back("Cache-Control", "no-store");
-  if (answer.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
   return reply;
 }
 

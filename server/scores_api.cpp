@@ -13,7 +13,7 @@ using nlohmann::json;
 // Server text is put in JSON whole; a byte that is not UTF-8 never gets that far, but if it
 // did it would be replaced rather than end the answer.
 static Answer JsonAnswer(int status, const json& value) {
-  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace)};
+  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
@@ -62,7 +62,7 @@ static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int
 
 static Answer TooMany(std::string_view message, int retryAfter) {
   Answer answer = ErrorAnswer(429, message);
-  answer.retryAfterSeconds = retryAfter;
+  answer.headers.emplace_back("Retry-After", std::to_string(retryAfter));
   return answer;
 }
 

@@ -1,5 +1,6 @@
 // The API as a page meets it, over HTTP, against a real gribouk-server on each database.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include "server/random_play.h"
 #include "server/scores_api.h"
 #include "server/wire_record.h"
-#include "tests/server/http_client.h"
 #include "tests/server/server_process.h"
 
 using nlohmann::json;
@@ -68,12 +68,14 @@ class Api : public testing::TestWithParam<const char*> {
   std::string database_;
 };
 
-static std::optional<HttpAnswer> Post(const ServerProcess& server, const std::string& body) {
-  return Ask(server.port(), "POST", "/api/games", body);
+static httplib::Result Post(const ServerProcess& server, const std::string& body) {
+  httplib::Client client("127.0.0.1", server.port());
+  return client.Post("/api/games", body, "application/json");
 }
 
 static json Get(const ServerProcess& server, const std::string& path, int expectedStatus = 200) {
-  auto answer = Ask(server.port(), "GET", path);
+  httplib::Client client("127.0.0.1", server.port());
+  auto answer = client.Get(path.c_str());
   EXPECT_TRUE(answer);
   if (!answer) return json();
   EXPECT_EQ(expectedStatus, answer->status) << path << ": " << answer->body;
@@ -223,24 +225,25 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
   EXPECT_EQ(429, refused->status);
   EXPECT_NE(std::string::npos, refused->body.find("too many games"));
-  const int retryAfter = atoi(refused->header("retry-after").c_str());  // a game comes back every 10 s
-  EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->header("retry-after");
+  const int retryAfter = atoi(refused->get_header_value("Retry-After").c_str());  // a game comes back every 10 s
+  EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->get_header_value("Retry-After");
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
 }
 
 TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
   auto server = Start({"--forwarded-for"});
-  auto from = [&](const std::string& lines) {
-    return Ask(server->port(), "POST", "/api/games", "{}", lines)->status;
+  httplib::Client client("127.0.0.1", server->port());
+  auto from = [&](const httplib::Headers& lines) {
+    return client.Post("/api/games", lines, "{}", "application/json")->status;
   };
-  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("X-Forwarded-For: 203.0.113.9, 198.51.100.1\r\n"));
-  EXPECT_EQ(429, from("X-Forwarded-For: 198.51.100.1\r\n"));
-  EXPECT_EQ(400, from("X-Forwarded-For: 198.51.100.2\r\n"));
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from({{"X-Forwarded-For", "203.0.113.9, 198.51.100.1"}}));
+  EXPECT_EQ(429, from({{"X-Forwarded-For", "198.51.100.1"}}));
+  EXPECT_EQ(400, from({{"X-Forwarded-For", "198.51.100.2"}}));
   // The balancer appends its own line after the client's: a client that rotates its own line
   // is still counted by the address the balancer saw.
-  for (int i = 0; i < 6; i++)
-    EXPECT_EQ(400, from("X-Forwarded-For: 10.9.9." + std::to_string(i) + "\r\nX-Forwarded-For: 198.51.100.3\r\n"));
-  EXPECT_EQ(429, from("X-Forwarded-For: 10.9.9.99\r\nX-Forwarded-For: 198.51.100.3\r\n"));
+  for (int i = 0; i < 7; i++)
+    EXPECT_EQ(i < 6 ? 400 : 429, from({{"X-Forwarded-For", "10.9.9." + std::to_string(i)},
+                                       {"X-Forwarded-For", "198.51.100.3"}}));
 }
 
 TEST_P(Api, TheTableOutlivesTheServer) {
