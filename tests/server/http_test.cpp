@@ -244,22 +244,28 @@ TEST_F(Http, EveryRequestHasALogLineAndSighupOpensTheLogAgain) {
   };
   const std::vector<std::string> first = lines(log, 3);
   ASSERT_EQ(3u, first.size());
+  // Each written as its answer went out: three connections may end in any order.
+  auto with = [&](const char* part) {
+    for (const std::string& line : first)
+      if (line.find(part) != std::string::npos) return line;
+    return "no line with " + std::string(part);
+  };
   // time, address, method, path, status, bytes, milliseconds
-  std::istringstream fields(first[0]);
+  std::istringstream fields(with("/api/table"));
   std::string when, address, method, path;
   int status = 0;
   long bytes = 0;
   double milliseconds = -1;
   fields >> when >> address >> method >> path >> status >> bytes >> milliseconds;
-  EXPECT_EQ(24u, when.size()) << first[0];
+  EXPECT_EQ(24u, when.size()) << fields.str();
   EXPECT_EQ("127.0.0.1", address);
   EXPECT_EQ("GET", method);
   EXPECT_EQ("/api/table", path);  // the query is not for a log
   EXPECT_EQ(200, status);
   EXPECT_GT(bytes, 0);
   EXPECT_GE(milliseconds, 0);
-  EXPECT_NE(std::string::npos, first[1].find(" GET /a%22%E9%0A.txt 404 ")) << first[1];
-  EXPECT_NE(std::string::npos, first[2].find(" - - 431 ")) << first[2];
+  EXPECT_NE(std::string::npos, with("/a%22").find(" GET /a%22%E9%0A.txt 404 ")) << with("/a%22");
+  EXPECT_NE(std::string::npos, with(" 431 ").find(" - - 431 ")) << with(" 431 ");
 
   fs::rename(log, log.string() + ".1");
   kill(server->pid(), SIGHUP);
