@@ -261,7 +261,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void Drain(size_t dropped) {
     if (dropped > MaxBodyBytes) return;
     stream_.expires_at(deadline_);
-    stream_.async_read_some(net::buffer(drain_), [self = shared_from_this(), dropped](beast::error_code failed, size_t bytes) {
+    stream_.async_read_some(buffer_.prepare(2048), [self = shared_from_this(), dropped](beast::error_code failed, size_t bytes) {
+      self->buffer_.clear();
       if (!failed) self->Drain(dropped + bytes);
     });
   }
@@ -277,7 +278,6 @@ class Session : public std::enable_shared_from_this<Session> {
   Clock::time_point started_, deadline_;
   std::string method_, path_;
   AccessRecord record_{};
-  char drain_[2048];
 };
 
 }  // namespace
