@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "server/rate_limit.h"
+#include "server/request_parts.h"
 #include "server/scores_api.h"
 #include "server/submission.h"
 
@@ -27,18 +28,6 @@ HttpReply ErrorReply(int status, std::string_view message) {
   reply.status = status;
   reply.body = ErrorAnswer(status, message).body;
   return reply;
-}
-
-std::string ForwardedClient(const std::vector<std::string_view>& forwardedLines, const std::string& peer) {
-  if (forwardedLines.empty()) return peer;
-  std::string_view last = forwardedLines.back();
-  const size_t comma = last.rfind(',');
-  if (comma != std::string_view::npos) last.remove_prefix(comma + 1);
-  while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
-  while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
-  beast::error_code failed;
-  const net::ip::address address = net::ip::make_address(std::string(last.substr(0, 64)), failed);
-  return failed ? peer : address.to_string();
 }
 
 static int64_t UnixMilliseconds() {

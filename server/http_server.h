@@ -52,10 +52,6 @@ using Router = std::function<Handling(const HttpRequest&)>;
 // An answer whose body is {"error": message}.
 HttpReply ErrorReply(int status, std::string_view message);
 
-// The address a request counts against: the peer's, or with forwardedFor the last address of
-// the last X-Forwarded-For line (the one the balancer appended), when it is one.
-std::string ForwardedClient(const std::vector<std::string_view>& forwardedLines, const std::string& peer);
-
 class HttpServer {
  public:
   HttpServer(HttpSettings settings, Router router, WorkerPool& pool, AccessLog& log);

@@ -16,6 +16,7 @@
 #include "server/access_log.h"
 #include "server/http_server.h"
 #include "server/par_search.h"
+#include "server/request_parts.h"
 #include "server/score_store.h"
 #include "server/scores_api.h"
 #include "server/site_files.h"
@@ -180,23 +181,6 @@ HttpReply Answered(Call call) {
   }
 }
 
-// One parameter of a query, decoded ('+' is a space); empty when absent or badly escaped.
-std::string Parameter(std::string_view query, std::string_view name) {
-  while (!query.empty()) {
-    const size_t end = std::min(query.find('&'), query.size());
-    const std::string_view pair = query.substr(0, end);
-    query.remove_prefix(std::min(end + 1, query.size()));
-    const size_t equals = pair.find('=');
-    if (pair.substr(0, equals) != name) continue;
-    std::string value(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
-    for (char& c : value)
-      if (c == '+') c = ' ';
-    std::string decoded;
-    return DecodePath(value, decoded) ? decoded : std::string();
-  }
-  return std::string();
-}
-
 Handling Immediately(HttpReply reply) { return Handling{std::move(reply), nullptr}; }
 
 Handling OnThePool(std::function<HttpReply()> call) { return Handling{HttpReply(), std::move(call)}; }
@@ -222,7 +206,7 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
     if (!get) return WrongMethod("GET, HEAD");
     return OnThePool([&api, query = std::string(request.query)] {
       return Answered([&] {
-        return api.Table(Parameter(query, "mode"), Parameter(query, "day"), Parameter(query, "limit"), Now());
+        return api.Table(QueryParameter(query, "mode"), QueryParameter(query, "day"), QueryParameter(query, "limit"), Now());
       });
     });
   }

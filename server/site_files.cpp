@@ -6,29 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-static int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool DecodePath(std::string_view raw, std::string& path) {
-  path.clear();
-  for (size_t i = 0; i < raw.size(); i++) {
-    char c = raw[i];
-    if (c == '%') {
-      const int high = i + 2 < raw.size() ? HexDigit(raw[i + 1]) : -1;
-      const int low = high >= 0 ? HexDigit(raw[i + 2]) : -1;
-      if (low < 0) return false;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
-    if (c == '\0') return false;
-    path += c;
-  }
-  return true;
-}
+#include "server/request_parts.h"
 
 static const char* ContentType(const std::string& path) {
   static const struct {

@@ -3,10 +3,6 @@
 #include <string>
 #include <string_view>
 
-// A request's path decoded from its %XX escapes: false for a bad escape or a NUL byte, which
-// no file name holds.
-bool DecodePath(std::string_view raw, std::string& path);
-
 // The file under site that the raw path names ("/" and any ".../" name their index.html), read
 // whole with its content type; false when there is none, or when the path tries to leave the
 // folder, names a dot file or holds a control character.

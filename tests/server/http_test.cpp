@@ -11,9 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "server/access_log.h"
-#include "server/http_server.h"
-#include "server/site_files.h"
+#include "server/request_parts.h"
 #include "tests/server/http_client.h"
 #include "tests/server/server_process.h"
 
