@@ -3,18 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
-
-bool AccessLog::Open(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
-  if (fd < 0) return false;
-  std::lock_guard<std::mutex> hold(lock_);
-  if (fd_ != 1) close(fd_);
-  fd_ = fd;
-  path_ = path;
-  return true;
-}
+#include <mutex>
+#include <thread>
 
 static void AppendEscaped(std::string& line, std::string_view text) {
   if (text.empty()) line += '-';
@@ -49,10 +44,84 @@ std::string AccessLine(const AccessRecord& record) {
   return line + numbers;
 }
 
-// One write a line, so that lines from several threads never mix; a log that cannot be
-// written (a closed pipe, a full disk) costs the line, never the answer.
+struct AccessLog::Shared {
+  std::mutex lock;
+  std::condition_variable linesCame, written;
+  std::string pending;
+  bool writing = false, stopping = false;
+  int writingFd = -1;  // the descriptor of the batch being written
+  uint64_t dropped = 0;
+  std::string path;
+  int fd = 1;
+};
+
+// Writes what is pending, a batch at a time; a log that cannot be written (a closed pipe, a
+// full disk) costs its lines, never an answer.
+static void WriteLines(std::shared_ptr<AccessLog::Shared> shared) {
+  std::unique_lock<std::mutex> hold(shared->lock);
+  for (;;) {
+    shared->linesCame.wait(hold, [&] { return shared->stopping || !shared->pending.empty() || shared->dropped > 0; });
+    if (shared->pending.empty() && shared->dropped == 0) return;  // stopping, and all written
+    std::string batch;
+    batch.swap(shared->pending);
+    if (shared->dropped > 0) {
+      batch += "gribouk-server: " + std::to_string(shared->dropped) + " log lines dropped: the log was not taken\n";
+      shared->dropped = 0;
+    }
+    const int fd = shared->writingFd = shared->fd;
+    shared->writing = true;
+    hold.unlock();
+    for (size_t done = 0; done < batch.size();) {
+      const ssize_t n = write(fd, batch.data() + done, batch.size() - done);
+      if (n <= 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    hold.lock();
+    if (fd != shared->fd && fd != 1) close(fd);  // opened again meanwhile
+    shared->writingFd = -1;
+    shared->writing = false;
+    shared->written.notify_all();
+  }
+}
+
+AccessLog::AccessLog() : shared_(std::make_shared<Shared>()) { std::thread(WriteLines, shared_).detach(); }
+
+AccessLog::~AccessLog() {
+  std::unique_lock<std::mutex> hold(shared_->lock);
+  shared_->stopping = true;
+  shared_->linesCame.notify_one();
+  shared_->written.wait_for(hold, std::chrono::seconds(1),
+                            [&] { return shared_->pending.empty() && !shared_->writing; });
+}
+
+bool AccessLog::Open(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+  if (fd < 0) return false;
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  // The descriptor of a batch being written is closed by the writer once it is done.
+  if (shared_->fd != 1 && shared_->fd != shared_->writingFd) close(shared_->fd);
+  shared_->fd = fd;
+  shared_->path = path;
+  return true;
+}
+
+bool AccessLog::Reopen() {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    path = shared_->path;
+  }
+  return path.empty() || Open(path);
+}
+
 void AccessLog::Write(const AccessRecord& record) {
   const std::string line = AccessLine(record) + '\n';
-  std::lock_guard<std::mutex> hold(lock_);
-  if (write(fd_, line.data(), line.size()) < 0) return;
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  if (shared_->pending.size() + line.size() > MaxPendingLogBytes) {
+    shared_->dropped++;
+    return;
+  }
+  shared_->pending += line;
+  shared_->linesCame.notify_one();
 }

@@ -248,14 +248,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "gribouk-server: no site folder at %s\n", options.site.c_str());
     return 1;
   }
-  AccessLog log;
-  if (!options.log.empty() && !log.Open(options.log)) {
-    fprintf(stderr, "gribouk-server: cannot open the log %s: %s\n", options.log.c_str(), strerror(errno));
-    return 1;
-  }
-  FitConnectionsToDescriptors(options);
-  // Signals are taken by one thread that waits for them, so none comes mid-call: a stop asks
-  // the server to finish, SIGHUP opens the log again.
+  // Signals are taken by one thread that waits for them, so none comes mid-call (every thread
+  // is started after this, and inherits the mask): a stop asks the server to finish, SIGHUP
+  // opens the log again.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -263,6 +258,12 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  AccessLog log;
+  if (!options.log.empty() && !log.Open(options.log)) {
+    fprintf(stderr, "gribouk-server: cannot open the log %s: %s\n", options.log.c_str(), strerror(errno));
+    return 1;
+  }
+  FitConnectionsToDescriptors(options);
 
   std::unique_ptr<ScoreStore> store;
   try {

@@ -2,7 +2,10 @@
 // bounds on heads and bodies, deadlines, caps on connections, framing, the site's paths and
 // the access log.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -273,6 +276,26 @@ TEST_F(Http, EveryRequestHasALogLineAndSighupOpensTheLogAgain) {
   ASSERT_EQ(1u, second.size());
   EXPECT_NE(std::string::npos, second[0].find(" GET /api/today 200 ")) << second[0];
   EXPECT_EQ(3u, lines(log.string() + ".1", 3).size());
+}
+
+// A log that is not taken (a pipe nobody reads, here a FIFO held open and never read) costs
+// its lines, never an answer.
+TEST_F(Http, ALogNobodyTakesNeverHoldsUpAnswers) {
+  const fs::path fifo = fs::path(folder_).parent_path() / "log.fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto server = Start({"--log", fifo.string()});
+  Connection connection(server->port());
+  int answered = 0;
+  for (int batch = 0; batch < 30 && answered == batch * 100; batch++) {  // some 180 KB of lines, more than a pipe holds
+    std::string requests;
+    for (int i = 0; i < 100; i++) requests += Get("/api/today");
+    connection.Send(requests);
+    for (int i = 0; i < 100 && connection.Read(); i++) answered++;
+  }
+  EXPECT_EQ(3000, answered);
+  close(reader);  // a writer still stuck is freed, so that the server can stop
 }
 
 TEST(HttpParts, TheClientBehindABalancerIsTheLastAddressItAdded) {
