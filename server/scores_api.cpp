@@ -13,7 +13,7 @@ using nlohmann::json;
 // Server text is put in JSON whole; a byte that is not UTF-8 never gets that far, but if it
 // did it would be replaced rather than end the answer.
 static Answer JsonAnswer(int status, const json& value) {
-  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace)};
+  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
@@ -50,14 +50,22 @@ static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int
   return number >= least && number <= most;
 }
 
+static Answer TooMany(std::string_view message, int retryAfter) {
+  Answer answer = ErrorAnswer(429, message);
+  answer.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+  return answer;
+}
+
 Answer ScoresApi::Submit(std::string_view body, const std::string& address, int64_t now) {
   // Every attempt counts, so that a flood of bad requests is cut as soon as good ones are.
-  if (!limiter_.TakeGame(address, now)) return ErrorAnswer(429, "too many games from this address; wait a minute");
+  int retryAfter = 0;
+  if (!limiter_.TakeGame(address, now, retryAfter))
+    return TooMany("too many games from this address; wait a minute", retryAfter);
   Submission submission;
   std::string error;
   if (!ParseSubmission(body, submission, error)) return ErrorAnswer(400, error);
-  if (!limiter_.TakeMoves(address, submission.actions.size(), now))
-    return ErrorAnswer(429, "too many moves from this address; wait a minute");
+  if (!limiter_.TakeMoves(address, submission.actions.size(), now, retryAfter))
+    return TooMany("too many moves from this address; wait a minute", retryAfter);
   CheckedGame checked;
   if (!CheckGame(submission, now, checked, error)) return ErrorAnswer(422, error);
 

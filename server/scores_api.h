@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "server/rate_limit.h"
 #include "server/score_store.h"
@@ -17,7 +19,8 @@ constexpr int MaxTableSize = 100;
 
 struct Answer {
   int status;
-  std::string body;  // JSON
+  std::string body;                                          // JSON
+  std::vector<std::pair<std::string, std::string>> headers;  // beyond those of every answer
 };
 
 // A day's table read from the database is answered again for a moment, unless a game kept

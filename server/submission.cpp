@@ -66,13 +66,24 @@ bool CleanName(std::string_view raw, std::string& name, std::string& error) {
 }
 
 // Values nested in the body's object are refused as they are met, so that a deep or wide
-// body never grows into a large tree.
-static bool FlatObjectOnly(int depth, json::parse_event_t event, json&) {
-  if (depth == 0 && (event == json::parse_event_t::array_start || event == json::parse_event_t::value))
-    throw std::invalid_argument("the body must be a JSON object");
-  if (depth >= 1 && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
-    throw std::invalid_argument("fields must be plain values, not objects or arrays");
-  return true;
+// body never grows into a large tree; a field given twice is refused too, rather than the
+// last one read silently winning.
+static json ReadFlatObject(std::string_view body) {
+  static const char* const Fields[] = {"deal", "mode", "moves", "name"};
+  unsigned seen = 0;
+  return json::parse(body.begin(), body.end(), [&seen](int depth, json::parse_event_t event, json& parsed) {
+    if (depth == 0 && (event == json::parse_event_t::array_start || event == json::parse_event_t::value))
+      throw std::invalid_argument("the body must be a JSON object");
+    if (depth >= 1 && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+      throw std::invalid_argument("fields must be plain values, not objects or arrays");
+    if (depth == 1 && event == json::parse_event_t::key)
+      for (unsigned i = 0; i < 4; i++) {
+        if (parsed != Fields[i]) continue;
+        if (seen & (1u << i)) throw std::invalid_argument(std::string("duplicate field: ") + Fields[i]);
+        seen |= 1u << i;
+      }
+    return true;
+  });
 }
 
 bool ParseSubmission(std::string_view body, Submission& submission, std::string& error) {
@@ -82,7 +93,7 @@ bool ParseSubmission(std::string_view body, Submission& submission, std::string&
   }
   json fields;
   try {
-    fields = json::parse(body.begin(), body.end(), FlatObjectOnly);
+    fields = ReadFlatObject(body);
   } catch (const json::exception&) {
     error = "the body is not readable JSON";
     return false;

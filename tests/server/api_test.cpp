@@ -228,18 +228,25 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
   EXPECT_EQ(429, refused->status);
   EXPECT_NE(std::string::npos, refused->body.find("too many games"));
+  const int retryAfter = atoi(refused->get_header_value("Retry-After").c_str());  // a game comes back every 10 s
+  EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->get_header_value("Retry-After");
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
 }
 
 TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
   auto server = Start({"--forwarded-for"});
   httplib::Client client("127.0.0.1", server->port());
-  auto from = [&](const char* chain) {
-    return client.Post("/api/games", {{"X-Forwarded-For", chain}}, "{}", "application/json")->status;
+  auto from = [&](const httplib::Headers& lines) {
+    return client.Post("/api/games", lines, "{}", "application/json")->status;
   };
-  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
-  EXPECT_EQ(429, from("198.51.100.1"));
-  EXPECT_EQ(400, from("198.51.100.2"));
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from({{"X-Forwarded-For", "203.0.113.9, 198.51.100.1"}}));
+  EXPECT_EQ(429, from({{"X-Forwarded-For", "198.51.100.1"}}));
+  EXPECT_EQ(400, from({{"X-Forwarded-For", "198.51.100.2"}}));
+  // The balancer appends its own line after the client's: a client that rotates its own line
+  // is still counted by the address the balancer saw.
+  for (int i = 0; i < 7; i++)
+    EXPECT_EQ(i < 6 ? 400 : 429, from({{"X-Forwarded-For", "10.9.9." + std::to_string(i)},
+                                       {"X-Forwarded-For", "198.51.100.3"}}));
 }
 
 TEST_P(Api, TheTableOutlivesTheServer) {

@@ -12,6 +12,7 @@ class ServerProcess {
   explicit ServerProcess(const std::vector<std::string>& arguments);
   ~ServerProcess();
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0; }
 
  private:

@@ -75,6 +75,8 @@ TEST(SubmissionBody, OnlyTheFourFieldsOfTheirTypes) {
       {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": null})", "name:"},
       {R"({"deal": 1, "mode": 0, "moves": "AAEC"})", "missing field: name"},
       {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "score": 1})", "unknown field: score"},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "deal": 2})", "duplicate field: deal"},
+      {R"({"name": "B", "deal": 1, "mode": 0, "moves": "AAEC", "name": "A"})", "duplicate field: name"},
       {R"({"deal": 1, "mode": 0, "moves": ["AAEC"], "name": "A"})", "plain values"},
       {R"({"deal": {"deal": 1}, "mode": 0, "moves": "AAEC", "name": "A"})", "plain values"},
       {R"("deal")", "JSON object"},
@@ -103,12 +105,48 @@ TEST(SubmissionBody, OnlyTheFourFieldsOfTheirTypes) {
 
 TEST(RateLimit, AFewGamesAMinuteAndTheirMovesPerAddress) {
   RateLimiter limiter(RateLimits{});
-  for (int i = 0; i < 6; i++) EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 100));
-  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 100));
-  EXPECT_TRUE(limiter.TakeGame("10.0.0.2", 100));  // each address its own
-  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 109));
-  EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 111));  // one more every ten seconds
-  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 150000, 100));
-  EXPECT_FALSE(limiter.TakeMoves("10.0.0.3", 100000, 100));
-  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 100000, 115));
+  int wait = 0;
+  for (int i = 0; i < 6; i++) EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 100, wait));
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 100, wait));
+  EXPECT_EQ(10, wait);
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.2", 100, wait));  // each address its own
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 109, wait));
+  EXPECT_EQ(1, wait);
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 111, wait));  // one more every ten seconds
+  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 150000, 100, wait));
+  EXPECT_FALSE(limiter.TakeMoves("10.0.0.3", 100000, 100, wait));
+  EXPECT_EQ(15, wait);
+  EXPECT_TRUE(limiter.TakeMoves("10.0.0.3", 100000, 115, wait));
+}
+
+TEST(RateLimit, AnIpv6ClientIsItsSlash64) {
+  const struct {
+    const char* address;
+    const char* key;
+  } cases[] = {
+      {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"192.0.2.7", "192.0.2.7"},
+  };
+  for (const auto& one : cases) EXPECT_EQ(one.key, ClientKey(one.address)) << one.address;
+  RateLimiter limiter(RateLimits{1, 1000});
+  int wait = 0;
+  EXPECT_TRUE(limiter.TakeGame("2001:db8:1:2::1", 0, wait));
+  EXPECT_FALSE(limiter.TakeGame("2001:db8:1:2::2", 0, wait));  // the same subscriber
+  EXPECT_TRUE(limiter.TakeGame("2001:db8:1:3::1", 0, wait));
+}
+
+// A flood of new addresses never locks out a newcomer: the least recent client is forgotten.
+TEST(RateLimit, AFullTableStillServesNewClients) {
+  RateLimiter limiter(RateLimits{1, 1000}, 3);
+  int wait = 0;
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.1", 0, wait));
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.2", 0, wait));
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.3", 0, wait));
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 1, wait));  // seen again: now the most recent
+  EXPECT_TRUE(limiter.TakeGame("10.0.0.4", 1, wait));   // 10.0.0.2 forgotten
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.1", 1, wait));
+  EXPECT_FALSE(limiter.TakeGame("10.0.0.3", 1, wait));  // still followed
+  for (int i = 0; i < 1000; i++) EXPECT_TRUE(limiter.TakeGame("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256), 2, wait));
 }
