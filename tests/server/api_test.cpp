@@ -402,9 +402,8 @@ TEST_F(Balancer, EachClientIsCountedByTheAddressTheBalancerSaw) {
 }
 
 // A client that sends X-Forwarded-For lines of its own, another each time, is still one client:
-// the address that counts is the one the balancer added, on the last line. Today's server reads
-// the client's own line: this test is run apart, expected to fail (tests/server/CMakeLists.txt).
-TEST_F(Balancer, DISABLED_AClientNamingItselfInItsOwnForwardedLineIsStillCountedOnce) {
+// the address that counts is the one the balancer added, on the last line.
+TEST_F(Balancer, AClientNamingItselfInItsOwnForwardedLineIsStillCountedOnce) {
   std::vector<int> statuses;
   for (size_t i = 0; i < SixThenRefused.size(); i++)
     statuses.push_back(PostFrom("127.0.0.4", "{}", {{"X-Forwarded-For", "198.51.100." + std::to_string(i + 1)}}));
