@@ -46,6 +46,7 @@ cluster=$work/postgres
 mkdir -p "$work"
 : >"$work/server.out"
 : >"$work/server.err"
+: >"$work/access.log"
 # The idle run holds 10,000 connections: the client and the server each need a descriptor a piece.
 ulimit -n "$(ulimit -Hn)"
 taskset -c "$database_cpus" bash tools/postgres-cluster.sh start "$cluster" >/dev/null || exit 1
@@ -70,11 +71,12 @@ trap cleanup EXIT
 # each start would begin, left out: the runs measure requests alone.
 server_options=(--threads 192 --db-connections 64 --games-a-minute 100000000 --moves-a-minute 2000000000
   --par-seconds 0)
-# Starts the server (again) with these options added, pinned to its cores.
+# Starts the server (again) with these options added, pinned to its cores, a connections' thread
+# a core, its access log in a file.
 start_server() {
   stop_server
-  taskset -c "$server_cpus" "$bin/gribouk-server" --database "$database" --port "$port" "${server_options[@]}" "$@" \
-    >>"$work/server.out" 2>>"$work/server.err" &
+  taskset -c "$server_cpus" "$bin/gribouk-server" --database "$database" --port "$port" "${server_options[@]}" \
+    --io-threads "$(taskset -c "$server_cpus" nproc)" --log "$work/access.log" "$@" >>"$work/server.out" 2>>"$work/server.err" &
   pid=$!
   for _ in $(seq 100); do curl -sf "${url}api/today" >/dev/null 2>&1 && return 0; sleep 0.05; done
   echo "the server did not start" >&2
@@ -257,8 +259,8 @@ run_uncached() {
 
 run_idle() {
   echo "== 10,000 idle connections (100 addresses, 100 each) held open while the table is read for $seconds s (16 connections) =="
-  # Room for the readers beside the idle ones, where the server caps its connections.
-  if "$bin/gribouk-server" --help | grep -q -- --max-connections; then start_server --max-connections 12000; else start_server; fi
+  # Room for the readers beside the idle ones.
+  start_server --max-connections 12000
   loaded python3 tools/bench-connections.py idle "$url" --count 10000 --addresses 100 --seconds $(( seconds + 8 )) >"$work/idle.txt" &
   local holder=$!
   sleep 5
