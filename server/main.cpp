@@ -26,6 +26,7 @@ struct Options {
   int port = 8356;
   int threads = 64;
   int connections = 8;
+  int databaseTimeoutMilliseconds = DefaultDatabaseTimeoutMilliseconds;
   bool forwardedFor = false;
   int tableCacheMilliseconds = DefaultTableCacheMilliseconds;
   RateLimits limits;
@@ -33,17 +34,20 @@ struct Options {
 };
 
 const char Usage[] =
-    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
+    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB|'host=H dbname=DB ...']\n"
+    "                      [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
     "                      [--table-cache-ms N] [--par-seconds N] [--par-threads N]\n"
-    "                      [--par-nodes N]\n"
+    "                      [--par-nodes N] [--db-timeout-ms N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
     "  --host, --port    where to listen (default 127.0.0.1:8356; port 0: any free port)\n"
     "  --threads         connections answered at once (default 64); more wait their turn\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
+    "  --db-timeout-ms   how long a request waits on the database before it is answered 503\n"
+    "                    (default 800)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
     "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
     "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
@@ -70,17 +74,6 @@ bool ReadCount(const char* text, long long least, long long most, Number& value)
   return true;
 }
 
-// A password in the address would be on the command line for anyone to see.
-bool HoldsPassword(const std::string& database) {
-  const size_t scheme = database.find("://");
-  if (scheme == std::string::npos) return false;
-  const size_t hostEnd = database.find_first_of("/?", scheme + 3);
-  const std::string authority = database.substr(scheme + 3, hostEnd - scheme - 3);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
-  return database.find("password=") != std::string::npos;
-}
-
 bool ReadOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; i++) {
     const std::string option = argv[i];
@@ -99,6 +92,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     else if (option == "--threads") ok = ReadCount(value, 1, 1024, options.threads);
     else if (option == "--table-cache-ms") ok = ReadCount(value, 0, 60000, options.tableCacheMilliseconds);
     else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
+    else if (option == "--db-timeout-ms") ok = ReadCount(value, 10, 60000, options.databaseTimeoutMilliseconds);
     else if (option == "--par-seconds") ok = ReadCount(value, 0, 86400, options.par.seconds);
     else if (option == "--par-threads") ok = ReadCount(value, 1, 256, options.par.threads);
     else if (option == "--par-nodes") ok = ReadCount(value, 1, 1LL << 40, options.par.nodes);
@@ -114,7 +108,7 @@ void Send(httplib::Response& response, const Answer& answer) {
   response.status = answer.status;
   response.set_header("Cache-Control", "no-store");
   response.set_header("X-Content-Type-Options", "nosniff");
-  if (answer.status == 503) response.set_header("Retry-After", "1");
+  for (const auto& [name, value] : answer.headers) response.set_header(name, value);
   response.set_content(answer.body, "application/json; charset=utf-8");
 }
 
@@ -130,7 +124,7 @@ void Answered(httplib::Response& response, Call call) {
     if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
   } catch (const DatabaseUnavailable& failure) {
     if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
-    Send(response, ErrorAnswer(503, "the database cannot be reached now; try again later"));
+    Send(response, UnavailableAnswer());
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     Send(response, ErrorAnswer(500, "the server failed to answer"));
@@ -167,6 +161,9 @@ void Route(httplib::Server& server, ScoresApi& api, bool forwardedFor) {
   server.Get("/api/today", [&api](const httplib::Request&, httplib::Response& response) {
     Answered(response, [&] { return api.Today(Now()); });
   });
+  server.Get("/api/health", [&api](const httplib::Request&, httplib::Response& response) {
+    Answered(response, [&] { return api.Health(); });
+  });
   // Whatever the library refused on its own (a body too large, a path unknown under /api/)
   // still says what was wrong.
   server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
@@ -191,8 +188,8 @@ int main(int argc, char** argv) {
     fputs(Usage, stderr);
     return 2;
   }
-  if (HoldsPassword(options.database)) {
-    fputs("gribouk-server: no password in --database: put it in PGPASSWORD or a PGPASSFILE\n", stderr);
+  if (const std::string refused = RefusedAddress(options.database); !refused.empty()) {
+    fprintf(stderr, "gribouk-server: %s\n", refused.c_str());
     return 2;
   }
   // Stopping asks the server to finish: a thread waits for the signal, so none comes mid-call.
@@ -205,7 +202,17 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(options.database, options.connections);
+    store = OpenStore(options.database, options.connections, options.databaseTimeoutMilliseconds);
+    // A database not up yet is no reason to stay down: requests that need it are answered
+    // 503 until it answers.
+    store->Check();
+  } catch (const DatabaseUnavailable& failure) {
+    if (!store) {
+      fprintf(stderr, "gribouk-server: %s\n", failure.what());
+      return 1;
+    }
+    fprintf(stderr, "gribouk-server: %s; answering 503 until it answers\n", failure.what());
+    databaseLost = true;
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
@@ -236,7 +243,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("gribouk-server: listening on http://%s:%d/ (%s)\n", options.host.c_str(), port,
-         options.database.find("://") == std::string::npos ? "SQLite" : "PostgreSQL");
+         IsPostgresAddress(options.database) ? "PostgreSQL" : "SQLite");
   fflush(stdout);
 
   std::thread stopper([&server, stopSignals] {

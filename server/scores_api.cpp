@@ -13,10 +13,16 @@ using nlohmann::json;
 // Server text is put in JSON whole; a byte that is not UTF-8 never gets that far, but if it
 // did it would be replaced rather than end the answer.
 static Answer JsonAnswer(int status, const json& value) {
-  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace)};
+  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
+
+Answer UnavailableAnswer() {
+  Answer answer = ErrorAnswer(503, "the database cannot be reached now; try again later");
+  answer.headers.emplace_back("Retry-After", "1");
+  return answer;
+}
 
 // Howard Hinnant's civil_from_days, the inverse of DayNumber.
 std::string DayText(int64_t day) {
@@ -90,44 +96,76 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
   if (!dayText.empty() && !ReadDay(dayText, day)) return ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
   if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
     return ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+  if (cacheFor_.count() <= 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
   const TableKey key{day, static_cast<int>(mode), static_cast<int>(limit)};
+  uint64_t refill = 0;
+  {
+    std::unique_lock<std::mutex> hold(cacheLock_);
+    for (bool waited = false;; waited = true) {
+      auto found = tables_.find(key);
+      if (found == tables_.end()) {
+        if (tables_.size() >= MaxCachedTables) tables_.clear();
+        found = tables_.emplace(key, CachedTable{}).first;
+      }
+      CachedTable& entry = found->second;
+      // Fresh, or expiring while another request reads it again.
+      if (entry.answer && (entry.refill != 0 || entry.until > std::chrono::steady_clock::now())) return *entry.answer;
+      if (entry.refill == 0) {
+        refill = entry.refill = ++refills_;
+        break;
+      }
+      // Its first read is under way (bounded by the store's deadline). Should it fail, each
+      // request that waited reads on its own rather than one after the other.
+      if (waited) break;
+      const uint64_t awaited = entry.refill;
+      refilled_.wait(hold, [&] {
+        auto now = tables_.find(key);
+        return now == tables_.end() || now->second.refill != awaited;
+      });
+    }
+  }
+  if (refill == 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
   Answer answer;
-  if (FindCached(key, answer)) return answer;
+  try {
+    answer = ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
+  } catch (...) {
+    Refilled(key, refill, nullptr);
+    throw;
+  }
+  Refilled(key, refill, &answer);
+  return answer;
+}
+
+Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
   json entries = json::array();
-  for (const TableEntry& entry : store_.Table(day, static_cast<GameMode>(mode), static_cast<int>(limit)))
+  for (const TableEntry& entry : store_.Table(day, mode, limit))
     entries.push_back(json{{"rank", entry.rank},
                            {"id", entry.id},
                            {"name", entry.name},
                            {"score", entry.score},
                            {"moves", entry.moveCount},
                            {"time", TimeText(entry.time)}});
-  json table{{"day", DayText(day)},
-             {"mode", mode},
-             {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
-             {"entries", std::move(entries)}};
+  json table{{"day", DayText(day)}, {"mode", int(mode)}, {"deal", DealOfTheDay(day, mode)}, {"entries", std::move(entries)}};
   Par par;
   if (mode == Normal)
     table["par"] = store_.FindPar(day, Normal, par) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
                                                     : json(nullptr);
-  answer = JsonAnswer(200, table);
-  Cache(key, answer);
-  return answer;
+  return JsonAnswer(200, table);
 }
 
-bool ScoresApi::FindCached(const TableKey& key, Answer& answer) {
-  if (cacheFor_.count() <= 0) return false;
+// The read is kept unless the table was forgotten meanwhile (a game came into it): it may
+// have begun before that game was kept.
+void ScoresApi::Refilled(const TableKey& key, uint64_t refill, const Answer* answer) {
   std::lock_guard<std::mutex> hold(cacheLock_);
   auto found = tables_.find(key);
-  if (found == tables_.end() || found->second.until <= std::chrono::steady_clock::now()) return false;
-  answer = found->second.answer;
-  return true;
-}
-
-void ScoresApi::Cache(const TableKey& key, const Answer& answer) {
-  if (cacheFor_.count() <= 0) return;
-  std::lock_guard<std::mutex> hold(cacheLock_);
-  if (tables_.size() >= MaxCachedTables) tables_.clear();
-  tables_[key] = CachedTable{std::chrono::steady_clock::now() + cacheFor_, answer};
+  if (found != tables_.end() && found->second.refill == refill) {
+    found->second.refill = 0;
+    if (answer) {
+      found->second.answer = *answer;
+      found->second.until = std::chrono::steady_clock::now() + cacheFor_;
+    }
+  }
+  refilled_.notify_all();
 }
 
 void ScoresApi::ForgetTables(int64_t day, GameMode mode) {
@@ -151,6 +189,11 @@ Answer ScoresApi::Game(const std::string& idText) {
                               {"moves", EncodeActions(game.actions)},
                               {"moveCount", game.actions.size()},
                               {"time", TimeText(game.time)}});
+}
+
+Answer ScoresApi::Health() {
+  store_.Check();
+  return JsonAnswer(200, json{{"database", "answers"}});
 }
 
 Answer ScoresApi::Today(int64_t now) {
