@@ -186,6 +186,7 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
       {Body(good, " \u00a0 "), 400, "name: empty"},
       {Body(good, std::string(33, 'x')), 400, "longer than 32"},
       {Body(good, "A\tB"), 400, "control character"},
+      {Body(good, "Admin\u202E"), 400, "format character"},
       {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON"},
       {Body(oldDeal, "A"), 422, "not a deal of the day"},
       {Body(otherMode, "A"), 422, "other mode"},
