@@ -317,12 +317,20 @@ class PostgresStore : public ScoreStore {
       if (!connection) {
         std::string why;
         connection = store.Connect(deadline, why);
+        fresh = true;
         if (!connection) {
           lost = true;
           Return();
           throw DatabaseUnavailable("PostgreSQL: cannot connect: " + why);
         }
       }
+    }
+    void Reconnect() {
+      Drop();
+      std::string why;
+      connection = store.Connect(deadline, why);
+      fresh = true;
+      if (!connection) Lost("PostgreSQL: cannot connect again: " + why);
     }
     ~Lease() { Return(); }
     void Return() {
@@ -345,6 +353,7 @@ class PostgresStore : public ScoreStore {
     PostgresStore& store;
     Clock::time_point deadline;
     PGconn* connection = nullptr;
+    bool fresh = false;  // connected for this call
     bool probe = false;
     bool lost = false;
   };
@@ -409,23 +418,31 @@ class PostgresStore : public ScoreStore {
 
   // Runs a prepared query before the lease's deadline; a lost connection, a deadline missed,
   // or a database shutting down or starting is DatabaseUnavailable, any other failure a fault.
+  // A connection of the pool that the database closed meanwhile (it was restarted) is made
+  // anew once: every call of the store may be run twice, a game being kept once.
   static Result Run(Lease& lease, const char* query, const Values& values, ExecStatusType expected) {
-    std::string why;
-    PGresult* answer = nullptr;
-    if (PQsendQueryPrepared(lease.connection, query, values.count, values.values, values.lengths, values.formats, 0))
-      answer = AwaitResult(lease.connection, lease.deadline, &why);
-    else
-      why = OneLine(PQerrorMessage(lease.connection));
-    if (!answer) lease.Lost(std::string("PostgreSQL: ") + query + ": " + why);
-    Result result(answer);
-    if (PQresultStatus(result.result) == expected) return Result(std::exchange(result.result, nullptr));
-    const char* state = PQresultErrorField(result.result, PG_DIAG_SQLSTATE);
-    const std::string message = std::string("PostgreSQL: ") + query + ": " + OneLine(PQresultErrorMessage(result.result));
-    // 08: the connection; 57P: shutting down or starting; 57014: the query timed out; 53: resources.
-    if (PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
-        strncmp(state, "57", 2) == 0 || strncmp(state, "53", 2) == 0)
-      lease.Lost(message);
-    throw std::runtime_error(message);
+    for (bool again = false;; again = true) {
+      std::string why;
+      PGresult* answer = nullptr;
+      if (PQsendQueryPrepared(lease.connection, query, values.count, values.values, values.lengths, values.formats, 0))
+        answer = AwaitResult(lease.connection, lease.deadline, &why);
+      else
+        why = OneLine(PQerrorMessage(lease.connection));
+      Result result(answer);
+      if (answer && PQresultStatus(answer) == expected) return Result(std::exchange(result.result, nullptr));
+      if (answer) why = OneLine(PQresultErrorMessage(answer));
+      const std::string message = std::string("PostgreSQL: ") + query + ": " + why;
+      if (PQstatus(lease.connection) == CONNECTION_BAD && !lease.fresh && !again) {
+        lease.Reconnect();
+        continue;
+      }
+      const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+      // 08: the connection; 57P: shutting down or starting; 57014: the query timed out; 53: resources.
+      if (PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
+          strncmp(state, "57", 2) == 0 || strncmp(state, "53", 2) == 0)
+        lease.Lost(message);
+      throw std::runtime_error(message);
+    }
   }
 
   static void Read(const Result& rows, Receipt& receipt) {
