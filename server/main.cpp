@@ -112,18 +112,13 @@ void Send(httplib::Response& response, const Answer& answer) {
   response.set_content(answer.body, "application/json; charset=utf-8");
 }
 
-// Runs one call of the API: a database that cannot be reached is 503, any other failure 500,
-// told on stderr without the request's content.
-// An outage is told when it starts and when it ends, not at every request meanwhile.
-std::atomic<bool> databaseLost{false};
-
+// Runs one call of the API: a database that cannot be reached is 503 (the API tells the
+// outage), any other failure 500, told on stderr without the request's content.
 template <typename Call>
 void Answered(httplib::Response& response, Call call) {
   try {
     Send(response, call());
-    if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
-  } catch (const DatabaseUnavailable& failure) {
-    if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
+  } catch (const DatabaseUnavailable&) {
     Send(response, UnavailableAnswer());
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
@@ -203,21 +198,21 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScoreStore> store;
   try {
     store = OpenStore(options.database, options.connections, options.databaseTimeoutMilliseconds);
-    // A database not up yet is no reason to stay down: requests that need it are answered
-    // 503 until it answers.
-    store->Check();
-  } catch (const DatabaseUnavailable& failure) {
-    if (!store) {
-      fprintf(stderr, "gribouk-server: %s\n", failure.what());
-      return 1;
-    }
-    fprintf(stderr, "gribouk-server: %s; answering 503 until it answers\n", failure.what());
-    databaseLost = true;
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
   }
   ScoresApi api(*store, options.limits, options.tableCacheMilliseconds);
+  // A database not up yet is no reason to stay down: what needs it is answered 503 until it
+  // answers.
+  try {
+    api.Health();
+  } catch (const DatabaseUnavailable&) {
+    fputs("gribouk-server: answering 503 until the database answers\n", stderr);
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    return 1;
+  }
 
   httplib::Server server;
   const size_t threads = options.threads;

@@ -66,6 +66,21 @@ static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int
   return number >= least && number <= most;
 }
 
+// A call of the store. An outage is told on stderr when it starts and when it ends, not at every
+// request meanwhile; requests that need no database tell nothing either way.
+template <typename Call>
+auto ScoresApi::Reach(Call call) {
+  try {
+    auto result = call();
+    if (databaseLost_.load(std::memory_order_relaxed) && databaseLost_.exchange(false))
+      fputs("gribouk-server: the database answers again\n", stderr);
+    return result;
+  } catch (const DatabaseUnavailable& failure) {
+    if (!databaseLost_.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    throw;
+  }
+}
+
 Answer ScoresApi::Submit(std::string_view body, const std::string& address, int64_t now) {
   // Every attempt counts, so that a flood of bad requests is cut as soon as good ones are.
   if (!limiter_.TakeGame(address, now)) return ErrorAnswer(429, "too many games from this address; wait a minute");
@@ -79,7 +94,7 @@ Answer ScoresApi::Submit(std::string_view body, const std::string& address, int6
 
   StoredGame game{0, checked.day, submission.mode, submission.deal, submission.name, std::move(submission.actions),
                   checked.score, now};
-  const Receipt receipt = store_.Add(game);
+  const Receipt receipt = Reach([&] { return store_.Add(game); });
   if (receipt.rank <= MaxTableSize) ForgetTables(game.day, game.mode);  // it shows in a table
   return JsonAnswer(200, json{{"id", receipt.id},
                               {"score", receipt.score},
@@ -138,7 +153,7 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
 
 Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
   json entries = json::array();
-  for (const TableEntry& entry : store_.Table(day, mode, limit))
+  for (const TableEntry& entry : Reach([&] { return store_.Table(day, mode, limit); }))
     entries.push_back(json{{"rank", entry.rank},
                            {"id", entry.id},
                            {"name", entry.name},
@@ -148,7 +163,7 @@ Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
   json table{{"day", DayText(day)}, {"mode", int(mode)}, {"deal", DealOfTheDay(day, mode)}, {"entries", std::move(entries)}};
   Par par;
   if (mode == Normal)
-    table["par"] = store_.FindPar(day, Normal, par) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
+    table["par"] = Reach([&] { return store_.FindPar(day, Normal, par); }) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
                                                     : json(nullptr);
   return JsonAnswer(200, table);
 }
@@ -179,7 +194,7 @@ Answer ScoresApi::Game(const std::string& idText) {
   int64_t id;
   if (!ReadNumber(idText, 1, INT64_MAX, id)) return ErrorAnswer(400, "id: must be a whole number");
   StoredGame game;
-  if (!store_.Find(id, game)) return ErrorAnswer(404, "no game has that id");
+  if (!Reach([&] { return store_.Find(id, game); })) return ErrorAnswer(404, "no game has that id");
   return JsonAnswer(200, json{{"id", game.id},
                               {"day", DayText(game.day)},
                               {"mode", int(game.mode)},
@@ -192,7 +207,10 @@ Answer ScoresApi::Game(const std::string& idText) {
 }
 
 Answer ScoresApi::Health() {
-  store_.Check();
+  Reach([&] {
+    store_.Check();
+    return true;
+  });
   return JsonAnswer(200, json{{"database", "answers"}});
 }
 

@@ -1,6 +1,7 @@
 // The server's API, apart from HTTP: each call takes what the request held and gives the
 // status and JSON body of the answer.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -61,10 +62,13 @@ class ScoresApi {
     uint64_t refill = 0;           // the read under way, 0 when none
   };
   Answer ReadTable(int64_t day, GameMode mode, int limit);
+  template <typename Call>
+  auto Reach(Call call);
   void Refilled(const TableKey& key, uint64_t refill, const Answer* answer);
   void ForgetTables(int64_t day, GameMode mode);
 
   ScoreStore& store_;
+  std::atomic<bool> databaseLost_{false};
   RateLimiter limiter_;
   std::chrono::milliseconds cacheFor_;
   std::mutex cacheLock_;
