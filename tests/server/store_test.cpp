@@ -59,7 +59,9 @@ static const StoredGame AGame{0, 20000, Normal, 7, "A", {1, 2, 3}, 40, 1000};
 
 // Opened for reading alone, every game would fail; the server is not to start on it.
 TEST_F(SqliteFile, AFileThatCannotBeWrittenIsRefusedAtOpen) {
-  OpenStore(file_, 1)->Add(AGame);
+  // Kept open, so that its WAL files stay beside it as after a crash.
+  auto writer = OpenStore(file_, 1);
+  writer->Add(AGame);
   ASSERT_EQ(0, chmod(file_.c_str(), 0444));
   ASSERT_EQ(0, chmod(folder_.c_str(), 0755));
   // Root writes whatever the file's mode: the open is tried as the user nobody.
