@@ -479,7 +479,9 @@ std::string RefusedAddress(const std::string& database) {
   }
   bool password = false;
   for (PQconninfoOption* option = options; option->keyword; option++)
-    if (strcmp(option->keyword, "password") == 0 && option->val && *option->val) password = true;
+    if ((strcmp(option->keyword, "password") == 0 || strcmp(option->keyword, "sslpassword") == 0) && option->val &&
+        *option->val)
+      password = true;
   PQconninfoFree(options);
   return password ? "no password in --database: put it in PGPASSWORD or a PGPASSFILE" : "";
 }

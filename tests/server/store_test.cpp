@@ -29,6 +29,7 @@ TEST(DatabaseAddress, PostgresInEitherOfLibpqsFormsNeverWithAPassword) {
       {"host=db password = 'secret words'", true, "no password"},
       {"postgresql://gribouk:secret@db/scores", true, "no password"},
       {"postgresql://db/scores?password=secret", true, "no password"},
+      {"host=db sslpassword=secret", true, "no password"},
       {"host='db", true, "libpq cannot read"},
       {"host=db colour=blue", true, "libpq cannot read"},
   };
