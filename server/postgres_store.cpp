@@ -412,8 +412,10 @@ class PostgresStore : public ScoreStore {
       return false;
     }
     Result done(AwaitResult(connection, deadline, &why));
-    if (done.result && PQresultStatus(done.result) != PGRES_COMMAND_OK) why = OneLine(PQresultErrorMessage(done.result));
-    return done.result && PQresultStatus(done.result) == PGRES_COMMAND_OK;
+    if (!done.result) return false;
+    if (PQresultStatus(done.result) == PGRES_COMMAND_OK) return true;
+    why = OneLine(PQresultErrorMessage(done.result));
+    return false;
   }
 
   // Runs a prepared query before the lease's deadline; a lost connection, a deadline missed,

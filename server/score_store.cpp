@@ -13,7 +13,8 @@ bool IsPostgresAddress(const std::string& database) {
   const size_t keyword = database.find_first_not_of(" \t");
   if (keyword == std::string::npos || !islower(static_cast<unsigned char>(database[keyword]))) return false;
   const size_t afterKeyword = database.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", keyword);
-  const size_t equals = afterKeyword == std::string::npos ? afterKeyword : database.find_first_not_of(" \t", afterKeyword);
+  if (afterKeyword == std::string::npos) return false;
+  const size_t equals = database.find_first_not_of(" \t", afterKeyword);
   return equals != std::string::npos && database[equals] == '=';
 }
 

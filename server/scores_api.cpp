@@ -160,11 +160,15 @@ Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
                            {"score", entry.score},
                            {"moves", entry.moveCount},
                            {"time", TimeText(entry.time)}});
-  json table{{"day", DayText(day)}, {"mode", int(mode)}, {"deal", DealOfTheDay(day, mode)}, {"entries", std::move(entries)}};
+  json table{{"day", DayText(day)},
+             {"mode", int(mode)},
+             {"deal", DealOfTheDay(day, mode)},
+             {"entries", std::move(entries)}};
   Par par;
-  if (mode == Normal)
-    table["par"] = Reach([&] { return store_.FindPar(day, Normal, par); }) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
-                                                    : json(nullptr);
+  if (mode == Normal) {
+    const bool found = Reach([&] { return store_.FindPar(day, Normal, par); });
+    table["par"] = found ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}} : json(nullptr);
+  }
   return JsonAnswer(200, table);
 }
 

@@ -148,7 +148,8 @@ class SqliteStore : public ScoreStore {
         "INSERT INTO pars (day, mode, deal, score, actions, found) VALUES (?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (day, mode) DO UPDATE SET deal = excluded.deal, score = excluded.score, "
         "actions = excluded.actions, found = excluded.found WHERE excluded.score > pars.score");
-    for (int i = 0; i < ReadConnections; i++) readers_.push_back(std::make_unique<Reader>(fileName, timeoutMilliseconds));
+    for (int i = 0; i < ReadConnections; i++)
+      readers_.push_back(std::make_unique<Reader>(fileName, timeoutMilliseconds));
     for (auto& reader : readers_) idle_.push_back(reader.get());
   }
 
