@@ -17,13 +17,15 @@ using nlohmann::json;
 
 namespace {
 
+GameState game;  // the test's own, on which it plays its games
+
 std::string GameBody(uint32_t seed, const std::string& name) {
   const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
   const uint32_t deal = DealOfTheDay(DayOfTime(now), CrazyShift);
   return json{{"deal", deal},
               {"mode", int(CrazyShift)},
-              {"moves", EncodeActions(PlayRandomGame(deal, CrazyShift, seed, MaxActions))},
+              {"moves", EncodeActions(PlayRandomGame(game, deal, CrazyShift, seed, MaxActions))},
               {"name", name}}
       .dump();
 }
