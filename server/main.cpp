@@ -31,6 +31,7 @@ struct Options {
   std::string log;
   int threads = 64;
   int connections = 8;
+  int databaseTimeoutMilliseconds = DefaultDatabaseTimeoutMilliseconds;
   int tableCacheMilliseconds = DefaultTableCacheMilliseconds;
   RateLimits limits;
   ParSettings par{60, 0, DefaultParThreads()};
@@ -38,13 +39,14 @@ struct Options {
 };
 
 const char Usage[] =
-    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
+    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB|'host=H dbname=DB ...']\n"
+    "                      [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
     "                      [--table-cache-ms N] [--par-seconds N] [--par-threads N]\n"
     "                      [--par-nodes N] [--log FILE] [--io-threads N] [--max-head-bytes N]\n"
     "                      [--head-ms N] [--body-ms N] [--idle-ms N] [--max-connections N]\n"
-    "                      [--connections-per-address N]\n"
+    "                      [--connections-per-address N] [--db-timeout-ms N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
@@ -52,6 +54,8 @@ const char Usage[] =
     "  --threads         calls of the API answered at once (default 64); four times as many\n"
     "                    wait their turn, and more are answered 503\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
+    "  --db-timeout-ms   how long a request waits on the database before it is answered 503\n"
+    "                    (default 800)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
     "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
     "  --forwarded-for   behind a load balancer: a client's address is the last one the\n"
@@ -87,17 +91,6 @@ bool ReadCount(const char* text, long long least, long long most, Number& value)
   return true;
 }
 
-// A password in the address would be on the command line for anyone to see.
-bool HoldsPassword(const std::string& database) {
-  const size_t scheme = database.find("://");
-  if (scheme == std::string::npos) return false;
-  const size_t hostEnd = database.find_first_of("/?", scheme + 3);
-  const std::string authority = database.substr(scheme + 3, hostEnd - scheme - 3);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
-  return database.find("password=") != std::string::npos;
-}
-
 bool ReadOptions(int argc, char** argv, Options& options) {
   HttpSettings& http = options.http;
   for (int i = 1; i < argc; i++) {
@@ -125,6 +118,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     else if (option == "--connections-per-address") ok = ReadCount(value, 1, 1000000, http.connectionsPerAddress);
     else if (option == "--table-cache-ms") ok = ReadCount(value, 0, 60000, options.tableCacheMilliseconds);
     else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
+    else if (option == "--db-timeout-ms") ok = ReadCount(value, 10, 60000, options.databaseTimeoutMilliseconds);
     else if (option == "--par-seconds") ok = ReadCount(value, 0, 86400, options.par.seconds);
     else if (option == "--par-threads") ok = ReadCount(value, 1, 256, options.par.threads);
     else if (option == "--par-nodes") ok = ReadCount(value, 1, 1LL << 40, options.par.nodes);
@@ -161,20 +155,14 @@ HttpReply Reply(const Answer& answer) {
   return reply;
 }
 
-// Runs one call of the API: a database that cannot be reached is 503, any other failure 500,
-// told on stderr without the request's content.
-// An outage is told when it starts and when it ends, not at every request meanwhile.
-std::atomic<bool> databaseLost{false};
-
+// Runs one call of the API: a database that cannot be reached is 503 (the API tells the
+// outage), any other failure 500, told on stderr without the request's content.
 template <typename Call>
 HttpReply Answered(Call call) {
   try {
-    HttpReply reply = Reply(call());
-    if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
-    return reply;
-  } catch (const DatabaseUnavailable& failure) {
-    if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
-    return Reply(ErrorAnswer(503, "the database cannot be reached now; try again later"));
+    return Reply(call());
+  } catch (const DatabaseUnavailable&) {
+    return Reply(UnavailableAnswer());
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return Reply(ErrorAnswer(500, "the server failed to answer"));
@@ -216,6 +204,10 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
     if (!DecodePath(path.substr(11), id)) id = "?";
     return OnThePool([&api, id] { return Answered([&] { return api.Game(id); }); });
   }
+  if (path == "/api/health") {
+    if (!get) return WrongMethod("GET, HEAD");
+    return OnThePool([&api] { return Answered([&] { return api.Health(); }); });
+  }
   if (path == "/api/today") {
     if (!get) return WrongMethod("GET, HEAD");
     return Immediately(Answered([&] { return api.Today(Now()); }));
@@ -239,8 +231,8 @@ int main(int argc, char** argv) {
     fputs(Usage, stderr);
     return 2;
   }
-  if (HoldsPassword(options.database)) {
-    fputs("gribouk-server: no password in --database: put it in PGPASSWORD or a PGPASSFILE\n", stderr);
+  if (const std::string refused = RefusedAddress(options.database); !refused.empty()) {
+    fprintf(stderr, "gribouk-server: %s\n", refused.c_str());
     return 2;
   }
   struct stat folder;
@@ -267,12 +259,23 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(options.database, options.connections);
+    store = OpenStore(options.database, options.connections, options.databaseTimeoutMilliseconds);
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
   }
   ScoresApi api(*store, options.limits, options.tableCacheMilliseconds);
+  // A database not up yet is no reason to stay down: what needs it is answered 503 until it
+  // answers.
+  try {
+    api.Health();
+  } catch (const DatabaseUnavailable&) {
+    fputs("gribouk-server: answering 503 until the database answers\n", stderr);
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    return 1;
+  }
+
   WorkerPool pool(options.threads, options.threads * 4);
   const std::string site = options.site;
   HttpServer server(options.http, [&api, site](const HttpRequest& request) { return Route(request, api, site); }, pool,
@@ -280,7 +283,7 @@ int main(int argc, char** argv) {
   const int port = server.Listen();
   if (port < 0) return 1;
   printf("gribouk-server: listening on http://%s:%d/ (%s)\n", options.http.host.c_str(), port,
-         options.database.find("://") == std::string::npos ? "SQLite" : "PostgreSQL");
+         IsPostgresAddress(options.database) ? "PostgreSQL" : "SQLite");
   fflush(stdout);
 
   std::thread waiter([&server, &log, signals] {

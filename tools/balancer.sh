@@ -7,7 +7,8 @@
 # start makes DIR anew and starts N servers (2 unless given; build/server/server/gribouk-server
 # unless --program names another), each with --forwarded-for and the SERVER OPTIONs, then HAProxy
 # before them, balancing request by request, adding its X-Forwarded-For line and checking each
-# server. Without --database, a PostgreSQL cluster of its own runs in DIR/postgres
+# server's GET /api/health every second (a server whose database does not answer gets no
+# request while another's does). Without --database, a PostgreSQL cluster of its own runs in DIR/postgres
 # (tools/postgres-cluster.sh), removed with the rest; an address given is read with PGPASSFILE or
 # PGPASSWORD, as the servers read it. --cpus pins the servers in turn to these sets of cores
 # (taskset), --balancer-cpus HAProxy. DIR/address holds the balancer's address, DIR/servers each
@@ -120,12 +121,18 @@ frontend gribouk
 
 backend servers
   balance roundrobin
+  option httpchk GET /api/health
+  # The servers share one database: when it stops answering, every check fails at once. The
+  # same servers unchecked, as backups, then still answer what needs no database (the day's
+  # deals, the site, a table in the cache) and their own 503 with Retry-After for the rest.
+  option allbackups
 EOF
   i=0
   while read -r url; do
     i=$((i + 1))
     address=${url#http://}
     echo "  server s$i ${address%/} check inter 1s"
+    echo "  server s$i-unchecked ${address%/} backup"
   done <"$dir/servers"
 } >"$dir/haproxy.cfg"
 launch "$balancer_cpus" "$dir/haproxy.log" haproxy -db -f "$dir/haproxy.cfg"

@@ -62,7 +62,7 @@ cleanup() {
   [ "$nginx_pid" -gt 0 ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
   bash tools/balancer.sh stop "$work/balancer"
   # A run cut short may leave PostgreSQL stopped by a signal: it is let go on, then removed.
-  postgres_signal CONT
+  bash tools/postgres-cluster.sh resume "$cluster" 2>/dev/null
   bash tools/postgres-cluster.sh remove "$cluster"
 }
 trap cleanup EXIT
@@ -102,17 +102,11 @@ summary() {
     /Socket errors/ {errors=$0; sub(/^ *Socket errors: */, "", errors)}
     END {printf "%s /s, p50 %s, p99 %s", rate, p50, p99; if (bad) printf ", %s not 2xx", bad; if (errors) printf "; socket errors: %s", errors; print ""}' "$1"
 }
-# PostgreSQL's processes: the postmaster, then its children.
+# PostgreSQL's processes: the postmaster and its children.
 postgres_pids() {
   local postmaster
   postmaster=$(head -n1 "$(cat "$cluster/home" 2>/dev/null)/data/postmaster.pid" 2>/dev/null) || return 0
   [ -n "$postmaster" ] && echo "$postmaster" $(ps -o pid= --ppid "$postmaster")
-}
-# PostgreSQL's processes sent a signal: the postmaster first, so that it forks none meanwhile.
-postgres_signal() {
-  # shellcheck disable=SC2046
-  kill -"$1" $(postgres_pids) 2>/dev/null
-  return 0
 }
 # Each process's processor time so far, in ticks (user and system; 100 a second): "PID TICKS" lines.
 ticks() { for p in "$@"; do [ -r "/proc/$p/stat" ] && awk -v p="$p" '{print p, $14 + $15}' "/proc/$p/stat"; done; }
@@ -367,9 +361,9 @@ run_stall() {
   local client=$! t0 t1
   sleep 5
   t0=$(date +%s.%N)
-  postgres_signal STOP
+  bash tools/postgres-cluster.sh pause "$cluster"
   sleep 40
-  postgres_signal CONT
+  bash tools/postgres-cluster.sh resume "$cluster"
   t1=$(date +%s.%N)
   wait "$client"
   python3 - "$work/stall.json" "$t0" "$t1" <<'PY'

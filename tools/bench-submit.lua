@@ -5,22 +5,21 @@ local bodies = {}
 local counter = 0
 local thread_tag = ""
 
--- Each run's tags come from the system's random source, so that a run never sends again the
--- names of an earlier run (Lua's own generator starts from the same seed every time).
-local seeded = false
+-- A tag of each thread from /dev/urandom: Lua's own generator, never seeded, gave every run
+-- the same tags, so that a run after the first sent games already kept.
+local function random_tag()
+  local file = assert(io.open("/dev/urandom", "rb"))
+  local bytes = file:read(6)
+  file:close()
+  return (bytes:gsub(".", function(byte) return string.format("%02x", byte:byte()) end))
+end
+
 function setup(thread)
-  if not seeded then
-    local source = io.open("/dev/urandom", "rb")
-    local a, b, c, d = source:read(4):byte(1, 4)
-    source:close()
-    math.randomseed(((a * 256 + b) * 256 + c) * 256 + d)
-    seeded = true
-  end
-  thread:set("tag", tostring(math.random(1, 1000000000)))
+  thread:set("tag", random_tag())
 end
 
 function init(args)
-  thread_tag = tag or tostring(math.random(1, 1000000000))
+  thread_tag = tag or random_tag()
   for line in io.lines(os.getenv("GRIBOUK_BODIES")) do
     bodies[#bodies + 1] = line
   end

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -128,6 +131,7 @@ TEST_P(Api, SubmittedGamesAreRankedReadAndReplayToTheirScore) {
     EXPECT_EQ(stored["score"], game.score);
   }
   Get(*server, "/api/games/999999", 404);
+  EXPECT_EQ("answers", Get(*server, "/api/health")["database"]);
 }
 
 TEST_P(Api, TheSameGameTwiceIsKeptOnceAndAnsweredAlike) {
@@ -189,6 +193,7 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
       {Body(good, " \u00a0 "), 400, "name: empty"},
       {Body(good, std::string(33, 'x')), 400, "longer than 32"},
       {Body(good, "A\tB"), 400, "control character"},
+      {Body(good, "Admin\u202E"), 400, "format character"},
       {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON"},
       {Body(oldDeal, "A"), 422, "not a deal of the day"},
       {Body(otherMode, "A"), 422, "other mode"},
@@ -318,6 +323,80 @@ TEST_P(Api, TwoServersOnOneDatabaseShowOnePar) {
   EXPECT_EQ(one, other);
 }
 
+// SIGKILLed while clients submit, and started again: each client sends its game again until
+// it is answered, as a page does.
+TEST_P(Api, KilledUnderSubmissionsItKeepsEveryAcknowledgedGameOnceAndNoneHalfWritten) {
+  auto server = Start();
+  const std::vector<Game> games = {FinishedGame(Normal, 31), FinishedGame(Normal, 32), FinishedGame(CrazyShift, 33)};
+  std::atomic<int> port{server->port()};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::map<std::string, std::pair<int64_t, size_t>> acknowledged;  // name: id, game
+  auto submit = [&](int client) {
+    for (int count = 0; !stop; count++) {
+      const std::string name = "K" + std::to_string(client) + "-" + std::to_string(count);
+      const std::string body = Body(games[count % games.size()], name);
+      while (!stop) {
+        httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(5, 0);
+        auto answer = http.Post("/api/games", body, "application/json");
+        if (answer && answer->status == 200) {
+          std::lock_guard<std::mutex> hold(lock);
+          acknowledged[name] = {json::parse(answer->body)["id"].get<int64_t>(), count % games.size()};
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  };
+  auto waitFor = [&](size_t count) {
+    for (int i = 0; i < 3000; i++) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (acknowledged.size() >= count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 8; client++) clients.emplace_back(submit, client);
+  waitFor(100);
+  server->Kill();
+  server = Start();
+  port = server->port();
+  waitFor(200);
+  stop = true;
+  for (std::thread& client : clients) client.join();
+  ASSERT_GE(acknowledged.size(), 200u);
+
+  // Each acknowledged game is there under its id, and sent again it is the same game.
+  int64_t lastId = 0;
+  for (const auto& [name, kept] : acknowledged) {
+    const json stored = Get(*server, "/api/games/" + std::to_string(kept.first));
+    EXPECT_EQ(name, stored.value("name", ""));
+    EXPECT_EQ(EncodeActions(games[kept.second].actions), stored.value("moves", ""));
+    EXPECT_EQ(kept.first, json::parse(Post(*server, Body(games[kept.second], name))->body)["id"]) << name;
+    lastId = std::max(lastId, kept.first);
+  }
+  // Every game kept, acknowledged or not, is whole: its moves replay to its score.
+  for (int64_t id = 1; id <= lastId + 8; id++) {
+    httplib::Client http("127.0.0.1", server->port());
+    auto answer = http.Get(("/api/games/" + std::to_string(id)).c_str());
+    ASSERT_TRUE(answer);
+    if (answer->status == 404) continue;
+    const json stored = json::parse(answer->body);
+    std::vector<uint8_t> actions;
+    std::string error;
+    int32_t score = 0;
+    ASSERT_TRUE(DecodeActions(stored["moves"].get<std::string>(), actions, error)) << id;
+    EXPECT_EQ(stored["moveCount"], actions.size()) << id;
+    EXPECT_TRUE(ReplayFinishedGame(stored["deal"], static_cast<GameMode>(stored["mode"].get<int>()), actions, score,
+                                   error))
+        << id << ": " << error;
+    EXPECT_EQ(stored["score"], score) << id;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Api, testing::Values("sqlite", "postgres"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
@@ -345,8 +424,8 @@ TEST(ApiOnPostgres, TwoServersOnOneDatabaseShowOneTable) {
 // requests to the servers in turn.
 class Balancer : public testing::Test {
  protected:
-  void SetUp() override {
-    const std::string database = NewPostgresDatabase();
+  void SetUp() override { Start(NewPostgresDatabase()); }
+  void Start(const std::string& database) {
     if (database.empty()) GTEST_SKIP() << "no PostgreSQL cluster (GRIBOUK_TEST_POSTGRES)";
     char folder[] = "/tmp/gribouk-balancer-test-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
@@ -429,4 +508,34 @@ TEST_F(Balancer, AGameSentThroughBothServersAtOnceIsKeptOnceAndBothShowOneTable)
   ASSERT_EQ(2u, table["entries"].size()) << table;
   EXPECT_EQ(table, TableFrom(servers_[1]));
   EXPECT_EQ(table, TableFrom(balancer_));
+}
+
+// A balancer whose database a test may stall: a cluster of its own.
+class BalancerOnItsOwnCluster : public Balancer {
+ protected:
+  void SetUp() override { Start(cluster_.address()); }
+  OwnCluster cluster_;
+};
+
+// Both servers' health checks fail when their one database stalls: HAProxy must still let them
+// answer what needs no database, and their own 503 for what does, rather than its own 503.
+TEST_F(BalancerOnItsOwnCluster, WithTheDatabaseStalledTheServersStillAnswerThroughIt) {
+  ASSERT_TRUE(cluster_.Run("pause"));
+  bool bothOut = false;
+  for (int i = 0; i < 150 && !bothOut; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream log(folder_ + "/haproxy.log");
+    for (std::string line; std::getline(log, line);) bothOut |= line.find(" 0 active and") != std::string::npos;
+  }
+  ASSERT_TRUE(bothOut) << "HAProxy did not find both servers' checks failing";
+  httplib::Client connection("127.0.0.1", balancer_);
+  auto today = connection.Get("/api/today");
+  ASSERT_TRUE(today);
+  EXPECT_EQ(200, today->status) << today->body;
+  auto game = connection.Post("/api/games", Body(FinishedGame(Normal, 33), "Pendant"), "application/json");
+  ASSERT_TRUE(game);
+  EXPECT_EQ(503, game->status);
+  EXPECT_TRUE(game->has_header("Retry-After"));
+  EXPECT_TRUE(json::parse(game->body, nullptr, false).contains("error")) << game->body;
+  EXPECT_TRUE(cluster_.Run("resume"));
 }

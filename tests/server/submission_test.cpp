@@ -29,10 +29,17 @@ TEST(WireRecord, AnythingButCanonicalBase64IsRefused) {
   }
 }
 
-TEST(PlayerName, TrimmedAndCheckedAsUtf8) {
+static std::string Times(int count, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < count; i++) all += text;
+  return all;
+}
+
+TEST(PlayerName, TrimmedCheckedAsUtf8AndTextThatShows) {
   const struct {
     std::string raw;
-    const char* kept;  // nullptr: refused
+    const char* kept;             // nullptr: refused
+    const char* says = nullptr;   // the reason, where it matters
   } cases[] = {
       {"  Zoé  ", "Zoé"},
       {"\u00a0\u3000Jean Pierre\u2003", "Jean Pierre"},
@@ -49,13 +56,39 @@ TEST(PlayerName, TrimmedAndCheckedAsUtf8) {
       {"\xC0\xAF", nullptr},        // overlong
       {"\xED\xA0\x80", nullptr},    // a surrogate
       {"\xF4\x90\x80\x80", nullptr},  // past U+10FFFF
+      // Counted as a reader sees them: a letter and its accents, a flag, an emoji sequence.
+      {Times(32, "e\u0301"), "", nullptr},
+      {Times(33, "e\u0301"), nullptr, "longer than 32"},
+      {Times(32, "\U0001F1EB\U0001F1F7"), "", nullptr},
+      {Times(33, "\U0001F1EB\U0001F1F7"), nullptr, "longer than 32"},
+      {Times(32, "\U0001F469\u200D\U0001F4BB"), "", nullptr},
+      {"Vi\u1EC7t e\u0323\u0302", "Vi\u1EC7t e\u0323\u0302"},
+      {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0645", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0645"},
+      // Text that does not show as it reads.
+      {"Admin\u202E", nullptr, "format character"},
+      {"\u2066A\u2069", nullptr, "format character"},
+      {"A\u200BB", nullptr, "format character"},
+      {"\uFEFFA", nullptr, "format character"},
+      {"A\u200D", nullptr, "format character"},
+      {"A\u200D\u200DB", nullptr, "format character"},
+      {"A\u2028B", nullptr, "line or paragraph separator"},
+      {"A\u2029", nullptr, "line or paragraph separator"},
+      {"\u3164\u3164", nullptr, "nothing in it shows"},
+      {"\u115F \uFFA0 \u2800", nullptr, "nothing in it shows"},
+      {"\u0301\u0301", nullptr, "nothing in it shows"},
+      {"e\u0301\u0302\u0303\u0304", "e\u0301\u0302\u0303\u0304"},
+      {"e\u0301\u0302\u0303\u0304\u0305", nullptr, "combining marks"},
+      {"Z" + Times(25, "\u0336"), nullptr, "combining marks"},
   };
   for (const auto& one : cases) {
     std::string name, error;
     const bool kept = CleanName(one.raw, name, error);
     EXPECT_EQ(one.kept != nullptr, kept) << one.raw << ": " << error;
     if (one.kept) {
-      EXPECT_EQ(one.kept, name);
+      EXPECT_EQ(*one.kept ? one.kept : one.raw, name);
+    }
+    if (one.says) {
+      EXPECT_NE(std::string::npos, error.find(one.says)) << one.raw << ": " << error;
     }
   }
 }

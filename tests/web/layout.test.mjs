@@ -14,7 +14,8 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
-// Text under 12 CSS pixels and controls under 24 by 24 among what is in sight within scope.
+// Text under 12 CSS pixels, controls under 24 by 24, and a dialog's choices that run past their
+// place or into one another, among what is in sight within scope.
 function SmallThings(page, scope = "body") {
   return page.evaluate((scope) => {
     const root = document.querySelector(scope);
@@ -31,6 +32,16 @@ function SmallThings(page, scope = "body") {
       const box = control.getBoundingClientRect();
       if (shown(control) && (box.width < 24 || box.height < 24))
         small.push((control.id || control.textContent.trim() || control.className) + " " + box.width + " x " + box.height);
+    }
+    const choices = [...root.querySelectorAll("label.du")].filter(shown);
+    for (const [i, choice] of choices.entries()) {
+      if (choice.scrollWidth > choice.clientWidth + 1) small.push(choice.textContent.trim() + " runs past its place");
+      const box = choice.getBoundingClientRect();
+      for (const other of choices.slice(i + 1)) {
+        const near = other.getBoundingClientRect();
+        if (box.left < near.right && near.left < box.right && box.top < near.bottom && near.top < box.bottom)
+          small.push(choice.textContent.trim() + " runs into " + other.textContent.trim());
+      }
     }
     return small;
   }, scope);
