@@ -33,7 +33,7 @@ sampler=0
 cleanup() {
   [ "$sampler" -gt 0 ] && kill "$sampler" 2>/dev/null
   [ "$pid" -gt 0 ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  bash tools/postgres-cluster.sh stop "$cluster"
+  bash tools/postgres-cluster.sh remove "$cluster"
 }
 trap cleanup EXIT
 

@@ -3,13 +3,17 @@
 #   tools/postgres-cluster.sh start DIR [SETTING=VALUE...]   makes it (anew) and starts it
 #   tools/postgres-cluster.sh stop DIR                        stops it (the folder stays)
 #   tools/postgres-cluster.sh restart DIR                     starts a stopped one again
+#   tools/postgres-cluster.sh remove DIR                      stops it and deletes its files
 # It listens on a free port of 127.0.0.1 only. As root it runs as the unprivileged user
 # nobody. Its superuser is gribouk, with a random password kept in DIR/pgpass (a PGPASSFILE);
 # DIR/address holds the address to give gribouk-server --database.
+# The cluster's own files (data, socket, log) live in a fresh folder under the system's
+# temporary directory, named in DIR/home: nobody must be able to reach them, and DIR may lie
+# in a folder only its owner can enter (a clone in root's home, say).
 set -u
 command=${1:-}
 dir=${2:-}
-[ -n "$command" ] && [ -n "$dir" ] || { sed -n '2,8p' "$0" >&2; exit 2; }
+[ -n "$command" ] && [ -n "$dir" ] || { sed -n '2,12p' "$0" >&2; exit 2; }
 shift 2
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -x "$bin/pg_ctl" ] || { echo "postgres-cluster: no PostgreSQL under /usr/lib/postgresql" >&2; exit 1; }
@@ -18,30 +22,50 @@ as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi
 }
 
+home=$(cat "$dir/home" 2>/dev/null)
+
 stop() {
-  [ -f "$dir/data/postmaster.pid" ] || return 0
-  as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 20 stop >/dev/null 2>&1 ||
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+  [ -n "$home" ] && [ -f "$home/data/postmaster.pid" ] || return 0
+  as_owner "$bin/pg_ctl" -D "$home/data" -m fast -w -t 20 stop >/dev/null 2>&1 ||
+    as_owner "$bin/pg_ctl" -D "$home/data" -m immediate -w stop >/dev/null 2>&1
 }
 
 start() {
-  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 30 start >/dev/null
+  [ -n "$home" ] || { echo "postgres-cluster: no cluster in $dir: start it first" >&2; return 1; }
+  as_owner "$bin/pg_ctl" -D "$home/data" -l "$home/log" -w -t 30 start >/dev/null
+}
+
+remove() {
+  stop
+  # Only a folder this script made is deleted, whatever DIR/home says.
+  case "$home" in */gribouk-postgres.*) rm -rf "$home" ;; esac
+  rm -rf "$dir"
 }
 
 case "$command" in
   stop) stop; exit $? ;;
   restart) start; exit $? ;;
+  remove) remove; exit $? ;;
   start) ;;
-  *) echo "postgres-cluster: start, stop or restart" >&2; exit 2 ;;
+  *) echo "postgres-cluster: start, stop, restart or remove" >&2; exit 2 ;;
 esac
 
-stop
-rm -rf "$dir"
-mkdir -p "$dir/data" "$dir/socket"
-chmod 755 "$dir"
-touch "$dir/log"
-[ "$(id -u)" -eq 0 ] && chown nobody "$dir/data" "$dir/socket" "$dir/log"
-chmod 700 "$dir/data"
+remove
+mkdir -p "$dir" || exit 1
+home=$(mktemp -d "${TMPDIR:-/tmp}/gribouk-postgres.XXXXXX") || exit 1
+echo "$home" >"$dir/home"
+mkdir "$home/data" "$home/socket"
+touch "$home/log"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$home"
+  if ! runuser -u nobody -- test -w "$home/data"; then
+    echo "postgres-cluster: the user nobody cannot reach $home: the temporary directory" \
+      "(TMPDIR, else /tmp) must be open to all users, as /tmp is" >&2
+    remove
+    exit 1
+  fi
+fi
+chmod 700 "$home/data"
 
 password=$(head -c 18 /dev/urandom | base64 | tr '+/' 'xy')
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -49,7 +73,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 passwordFile=$(mktemp)
 printf '%s\n' "$password" >"$passwordFile"
 [ "$(id -u)" -eq 0 ] && chown nobody "$passwordFile"
-as_owner "$bin/initdb" -D "$dir/data" -U gribouk --pwfile="$passwordFile" --auth=scram-sha-256 \
+as_owner "$bin/initdb" -D "$home/data" -U gribouk --pwfile="$passwordFile" --auth=scram-sha-256 \
   -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
 status=$?
 rm -f "$passwordFile"
@@ -58,17 +82,17 @@ rm -f "$passwordFile"
 {
   echo "listen_addresses = '127.0.0.1'"
   echo "port = $port"
-  echo "unix_socket_directories = '$dir/socket'"
+  echo "unix_socket_directories = '$home/socket'"
   echo "max_connections = 300"
   echo "shared_buffers = 256MB"
   for setting in "$@"; do echo "${setting%%=*} = '${setting#*=}'"; done
-} >>"$dir/data/postgresql.conf"
+} >>"$home/data/postgresql.conf"
 
 (umask 077 && printf '127.0.0.1:%s:*:gribouk:%s\n' "$port" "$password" >"$dir/pgpass")
 echo "postgresql://gribouk@127.0.0.1:$port/postgres" >"$dir/address"
 if ! start; then
-  cat "$dir/log" >&2
+  cat "$home/log" >&2
   stop
   exit 1
 fi
-echo "PostgreSQL on 127.0.0.1:$port, in $dir"
+echo "PostgreSQL on 127.0.0.1:$port, in $home"
