@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "solver/children.h"
-#include "solver/worker_pool.h"
+#include "solver/search_threads.h"
 
 namespace {
 
@@ -54,13 +54,13 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
 class BeamRun {
  public:
   BeamRun(const SearchBudget& budget, const Weights& weights, const std::atomic<bool>* cancel,
-          Clock::time_point deadline, uint64_t nodeLimit, WorkerPool& pool)
+          Clock::time_point deadline, uint64_t nodeLimit, SearchThreads& workers)
       : budget_(budget),
         weights_(weights),
         cancel_(cancel),
         deadline_(deadline),
         nodeLimit_(nodeLimit),
-        pool_(pool) {}
+        workers_(workers) {}
 
   // Improves `best` with what a beam of `width` finds; false when the budget ran out first.
   bool Run(const Position& start, int width, Line& best, uint64_t& nodes) {
@@ -109,13 +109,13 @@ class BeamRun {
 
   int ThreadsFor(size_t positions) const {
     if (positions < ThreadedFrom) return 1;
-    return std::max(1, std::min<int>(pool_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
+    return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
   std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
     const int threads = ThreadsFor(beam.size());
     std::vector<Expansion> parts(threads);
-    pool_.Run(threads, [&](int t) {
+    workers_.Run(threads, [&](int t) {
       Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, parts[t]);
     });
     return parts;
@@ -136,7 +136,7 @@ class BeamRun {
   std::vector<Position> Materialize(const std::vector<Position>& beam, const std::vector<Back>& backs) const {
     std::vector<Position> next(backs.size());
     const int threads = ThreadsFor(backs.size());
-    pool_.Run(threads, [&](int t) {
+    workers_.Run(threads, [&](int t) {
       for (size_t i = backs.size() * t / threads, to = backs.size() * (t + 1) / threads; i < to; i++) {
         next[i] = beam[backs[i].parent];
         PlayMove(next[i], backs[i].move);
@@ -179,7 +179,7 @@ class BeamRun {
   const std::atomic<bool>* cancel_;
   Clock::time_point deadline_;
   uint64_t nodeLimit_;
-  WorkerPool& pool_;
+  SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
 };
 
@@ -210,13 +210,13 @@ Line GreedyLine(const Position& start) {
 namespace {
 
 Line SearchFromStart(const Position& start, const SearchBudget& budget, const Weights& weights,
-                     const std::atomic<bool>* cancel, WorkerPool& pool) {
+                     const std::atomic<bool>* cancel, SearchThreads& workers) {
   const Clock::time_point begin = Clock::now();
   const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(budget.seconds));
   Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
   uint64_t nodes = best.nodes;
-  BeamRun run(budget, weights, cancel, deadline, budget.nodes, pool);
+  BeamRun run(budget, weights, cancel, deadline, budget.nodes, workers);
   // Narrow beams double their width; once one costs a measurable share of the budget, the next
   // is as wide as what is left allows (the cost of a beam grows about as its width). What the
   // budget has left then goes to one last, narrower beam, which often finds another line.
@@ -257,15 +257,15 @@ constexpr double TailFrom = 0.2;
 // 72 to 2,484 more at 10,000,000 to 100,000,000, solver/README.md). Not in Crazy Shift, whose
 // games are played hint after hint.
 Line SearchWithTail(const Position& start, const SearchBudget& budget, const Weights& weights,
-                    const std::atomic<bool>* cancel, WorkerPool& pool) {
+                    const std::atomic<bool>* cancel, SearchThreads& workers) {
   const bool limited = budget.nodes > 0 || budget.seconds > 0;
   if (start.rules == RuleSet::CrazyShift || budget.depth > 0 || budget.tailShare <= 0 || !limited)
-    return SearchFromStart(start, budget, weights, cancel, pool);
+    return SearchFromStart(start, budget, weights, cancel, workers);
   const Clock::time_point begin = Clock::now();
   SearchBudget first = budget;
   first.nodes = static_cast<uint64_t>(static_cast<double>(budget.nodes) * (1 - budget.tailShare));
   first.seconds = budget.seconds * (1 - budget.tailShare);
-  Line best = SearchFromStart(start, first, weights, cancel, pool);
+  Line best = SearchFromStart(start, first, weights, cancel, workers);
   const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom);
   if (kept == 0 || (cancel && cancel->load(std::memory_order_relaxed))) return best;
   Position from = start;
@@ -274,7 +274,7 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
   tail.nodes = budget.nodes - first.nodes;
   if (budget.seconds > 0)
     tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
-  const Line end = SearchWithTail(from, tail, weights, cancel, pool);
+  const Line end = SearchWithTail(from, tail, weights, cancel, workers);
   best.searched += end.searched;
   if (end.value > best.value) {
     best.moves.resize(kept);
@@ -291,6 +291,6 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
 
 Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
                     const std::atomic<bool>* cancel) {
-  WorkerPool pool(budget.threads);
-  return SearchWithTail(start, budget, weights, cancel, pool);
+  SearchThreads workers(budget.threads);
+  return SearchWithTail(start, budget, weights, cancel, workers);
 }

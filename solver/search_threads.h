@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-class WorkerPool {
+class SearchThreads {
  public:
   // At most `threads` at once, the caller's among them; none is started until a share needs it.
-  explicit WorkerPool(int threads) : most_(threads < 1 ? 1 : threads) {}
-  ~WorkerPool();
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
+  explicit SearchThreads(int threads) : most_(threads < 1 ? 1 : threads) {}
+  ~SearchThreads();
+  SearchThreads(const SearchThreads&) = delete;
+  SearchThreads& operator=(const SearchThreads&) = delete;
 
   int Threads() const { return most_; }
   // Runs work(0) to work(shares - 1), each once and all at once, share 0 on the calling thread;

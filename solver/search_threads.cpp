@@ -1,6 +1,6 @@
-#include "solver/worker_pool.h"
+#include "solver/search_threads.h"
 
-WorkerPool::~WorkerPool() {
+SearchThreads::~SearchThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -9,7 +9,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void WorkerPool::Run(int shares, const std::function<void(int)>& work) {
+void SearchThreads::Run(int shares, const std::function<void(int)>& work) {
   if (shares > most_) shares = most_;
   if (shares <= 1) {
     work(0);
@@ -33,7 +33,7 @@ void WorkerPool::Run(int shares, const std::function<void(int)>& work) {
   work_ = nullptr;
 }
 
-void WorkerPool::Serve(int share) {
+void SearchThreads::Serve(int share) {
   uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
