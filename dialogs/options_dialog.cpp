@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include "dialogs/dialogs.h"
+#include "main_window/main_window.h"
 #include "resources/resource.h"
 #include "rules/game_state.h"
-#include "shell/shell.h"
 #include "storage/settings.h"
 
 static void ShowSettings(HWND dialog) {

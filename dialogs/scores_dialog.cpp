@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "dialogs/dialogs.h"
+#include "main_window/main_window.h"
 #include "resources/resource.h"
-#include "shell/shell.h"
 #include "storage/high_scores.h"
 
 static void ShowTables(HWND dialog) {

@@ -7,13 +7,7 @@
 #define ScoresDialog 104
 #define NameDialog 105
 
-#define CmdQuit 40003
-#define CmdUndo 40005
-#define CmdOptions 40007
-#define CmdNewGame 40008
-#define CmdHelp 40012
-#define CmdAbout 40013
-#define CmdHighScores 40015
+#include "commands/menu_commands.h"
 
 // Options dialog
 #define IdcModeNormal 1001

@@ -1,8 +1,6 @@
 #include "rules/board_click.h"
 
 #include "rules/board_layout.h"
-#include "rules/game_state.h"
-#include "rules/settling.h"
 
 // The top three pixel rows of row 0 and the bottom one of row 11 do not count as the board.
 constexpr int ClickTop = 58;
@@ -12,24 +10,24 @@ constexpr int ClickRight = BoardLeft + BoardSize * CellSize - 1;
 // The passes reach a cell through at most 24 upward or leftward steps after the first.
 constexpr int MarkingPasses = 25;
 
-void ClickBoardAt(int x, int y) {
+Destruction ClickBoardAt(GameState& game, const Settings& settings, int x, int y) {
   if (x < BoardLeft || x > ClickRight || y < ClickTop || y > ClickBottom) {
-    ClearSelection();
-    return;
+    ClearSelection(game);
+    return Destruction{};
   }
   game.lastColumn = (x - BoardLeft) / CellSize;
   game.lastRow = (y - BoardTop) / CellSize;
-  if (game.selectionMask[game.lastRow][game.lastColumn] != 0) {
-    DestroyBlock();
-  } else if (game.board[game.lastRow][game.lastColumn] == 0) {
-    ClearSelection();
+  if (game.selectionMask[game.lastRow][game.lastColumn] != 0) return DestroyBlock(game, settings);
+  if (game.board[game.lastRow][game.lastColumn] == 0) {
+    ClearSelection(game);
   } else {
-    int count = SelectBlock();
+    int count = SelectBlock(game);
     game.selectionValue = count * (count - 1);
   }
+  return Destruction{};
 }
 
-int SelectBlock() {
+int SelectBlock(GameState& game) {
   const int32_t colour = game.board[game.lastRow][game.lastColumn];
   for (int r = 0; r < BoardSize; r++)
     for (int c = 0; c < BoardSize; c++) {

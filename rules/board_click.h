@@ -1,5 +1,7 @@
 // A click on the board: find the cell, then destroy, highlight or clear.
 #pragma once
+#include "rules/settling.h"
 
-void ClickBoardAt(int x, int y);
-int SelectBlock();
+// What a click on the block already highlighted destroyed; done is false for any other click.
+Destruction ClickBoardAt(GameState& game, const Settings& settings, int x, int y);
+int SelectBlock(GameState& game);

@@ -10,6 +10,23 @@ int64_t DayNumber(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+// Howard Hinnant's civil_from_days, the inverse of DayNumber.
+CalendarDate DateOfDay(int64_t dayNumber) {
+  const int64_t day = dayNumber + 719468;
+  const int64_t era = (day >= 0 ? day : day - 146096) / 146097;
+  const int64_t dayOfEra = day - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  const int dayOfMonth = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  return CalendarDate{yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, dayOfMonth};
+}
+
+int64_t DayOfTime(int64_t unixSeconds) {
+  return unixSeconds >= 0 ? unixSeconds / SecondsADay : -((-unixSeconds + SecondsADay - 1) / SecondsADay);
+}
+
 // A bijection of 32-bit words that spreads neighbouring inputs far apart (MurmurHash3's
 // finaliser), so that the deals of two days in a row look nothing alike.
 static uint32_t Scatter(uint32_t x) {

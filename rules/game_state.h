@@ -1,4 +1,5 @@
-// The game in progress, the random generator and the deal.
+// A game: its board, what is drawn of it, the undo copy, the score, the mode, its generator and
+// its deal. Every rule works on the game it is given; each front end keeps its own.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +11,9 @@ constexpr int BoardSize = 12;
 // 10 to 40 (in shownBoard only) a highlighted cell of that colour.
 typedef int32_t Board[BoardSize][BoardSize];
 
+struct Settings;
+
+// GameState{} is a game as at program start: nothing dealt, Normal, pop sound 1 next.
 struct GameState {
   Board board;
   Board shownBoard;
@@ -19,31 +23,21 @@ struct GameState {
   int32_t score;
   int32_t undoScore;
   int32_t selectionValue;
-  GameMode mode;
+  GameMode mode = Normal;
   int32_t lastRow;
   int32_t lastColumn;
-  int32_t popSoundIndex;
+  int32_t popSoundIndex = 1;
+  // The generator every deal and feed of this game draws from.
+  uint32_t randomState;
+  // The number of the deal on the board: the generator's state right before NewBoard drew it.
+  // Seeding the generator with it and drawing in the same mode deals the same board and next row.
+  uint32_t dealNumber;
 };
 
-// A server replays many games at once, one a thread: it builds the rules with
-// GRIBOUK_GAME_PER_THREAD, so that each thread has a game and a generator of its own.
-#ifdef GRIBOUK_GAME_PER_THREAD
-#define GAME_STORAGE thread_local
-#else
-#define GAME_STORAGE
-#endif
+void SeedRandom(GameState& game, uint32_t seed);
+int NextRandom(GameState& game);
 
-extern GAME_STORAGE GameState game;
-
-// The number of the deal on the board: the generator's state right before NewBoard drew it.
-// Seeding the generator with it and drawing in the same mode deals the same board and next row.
-extern GAME_STORAGE uint32_t dealNumber;
-
-void SeedRandom(uint32_t seed);
-int NextRandom();
-// The generator's state now: the number of the deal the next NewBoard will draw.
-uint32_t RandomState();
-
-void NewBoard();
-void ClearSelection();
-void StartNewGame();
+void NewBoard(GameState& game);
+void ClearSelection(GameState& game);
+// A new game in the mode the settings give for the next one.
+void StartNewGame(GameState& game, const Settings& settings);

@@ -1,4 +1,5 @@
-// The player's choices the game follows. The settings file (storage/) keeps them.
+// The player's choices, of which the rules read the next game's mode and the pop sound's switch.
+// The settings file (storage/) keeps them.
 #pragma once
 #include <cstdint>
 
@@ -15,5 +16,3 @@ struct Settings {
   char playerName[NameSize];        // display form
   char storedPlayerName[NameSize];  // stored form: each space as 0xA4
 };
-
-extern Settings settings;

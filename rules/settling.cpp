@@ -1,38 +1,12 @@
 #include "rules/settling.h"
 
-#include <cstdio>
-
-#include "rules/data_folder.h"
-#include "rules/game_end.h"
-#include "rules/game_state.h"
-#include "rules/platform.h"
 #include "rules/settings.h"
 
-static char popSoundPath[PathSize];
-
-// The two pop sounds alternate over all destructions, heard or not.
-static void PlayPopSound() {
-  char fileName[24];
-  snprintf(fileName, sizeof fileName, "Gribo%d.wav", static_cast<int>(game.popSoundIndex));
-  // No data folder known, or one too long for the path buffer, only costs the sound.
-  bool known = DataFilePath(popSoundPath, sizeof popSoundPath, dataDir, fileName);
-  if (settings.soundOn != 0 && known) PlaySoundAsync(popSoundPath);
-  NextPopSound();
-}
-
-void NextPopSound() {
+Destruction DestroyBlock(GameState& game, const Settings& settings) {
+  // The two pop sounds alternate over all destructions, heard or not.
+  const int popSound = settings.soundOn != 0 ? game.popSoundIndex : 0;
   game.popSoundIndex++;
   if (game.popSoundIndex == 3) game.popSoundIndex = 1;
-}
-
-void DestroyBlock() {
-  PlayPopSound();
-  RemoveSelectedBlock();
-  // Last: the game-end step may open dialogs that hand further clicks to the rules.
-  if (CountPairs() == 0) CheckHighScore();
-}
-
-void RemoveSelectedBlock() {
   game.undoScore = game.score;
   game.score += game.selectionValue;
   game.selectionValue = 0;
@@ -43,7 +17,8 @@ void RemoveSelectedBlock() {
       game.shownBoard[r][c] = game.board[r][c];
       game.selectionMask[r][c] = 0;
     }
-  SettleBoard();
+  SettleBoard(game);
+  return Destruction{true, popSound, CountPairs(game) == 0};
 }
 
 // Packs the filled cells of a line of the board towards its last cell, keeping their order:
@@ -61,47 +36,47 @@ static void PackTowardsEnd(int32_t* const line[BoardSize]) {
 }
 
 // Cells fall to the bottom of their column.
-static void FallColumn(int c) {
+static void FallColumn(GameState& game, int c) {
   int32_t* column[BoardSize];
   for (int r = 0; r < BoardSize; r++) column[r] = &game.board[r][c];
   PackTowardsEnd(column);
 }
 
 // Cells slide to the right end of their row.
-static void SlideRow(int r) {
+static void SlideRow(GameState& game, int r) {
   int32_t* row[BoardSize];
   for (int c = 0; c < BoardSize; c++) row[c] = &game.board[r][c];
   PackTowardsEnd(row);
 }
 
 // Column 0 takes the waiting row and a new one is drawn, when the bottom-left cell is empty.
-static bool FeedWaitingRow() {
+static bool FeedWaitingRow(GameState& game) {
   if (game.board[BoardSize - 1][0] != 0) return false;
   for (int r = 0; r < BoardSize; r++) game.board[r][0] = game.nextRow[r];
   for (int i = 0; i < BoardSize; i++) {
-    game.nextRow[i] = NextRandom() % 5;
-    if (NextRandom() % 2 != 0) game.nextRow[i] = 0;
+    game.nextRow[i] = NextRandom(game) % 5;
+    if (NextRandom(game) % 2 != 0) game.nextRow[i] = 0;
   }
   return true;
 }
 
 // Fall, slide, show, feed, and again until a feed finds the bottom-left cell filled:
 // FeedColumn and SettleBoard alternate, written as a loop so the stack stays flat.
-void SettleBoard() {
+void SettleBoard(GameState& game) {
   do {
-    for (int c = 0; c < BoardSize; c++) FallColumn(c);
+    for (int c = 0; c < BoardSize; c++) FallColumn(game, c);
     if (game.mode == CrazyShift)
-      for (int r = 0; r < BoardSize; r++) SlideRow(r);
+      for (int r = 0; r < BoardSize; r++) SlideRow(game, r);
     for (int r = 0; r < BoardSize; r++)
       for (int c = 0; c < BoardSize; c++) game.shownBoard[r][c] = game.board[r][c];
-  } while (game.mode == CrazyShift && FeedWaitingRow());
+  } while (game.mode == CrazyShift && FeedWaitingRow(game));
 }
 
-void FeedColumn() {
-  if (FeedWaitingRow()) SettleBoard();
+void FeedColumn(GameState& game) {
+  if (FeedWaitingRow(game)) SettleBoard(game);
 }
 
-int CountPairs() {
+int CountPairs(const GameState& game) {
   int count = 0;
   for (int r = 0; r < BoardSize; r++)
     for (int c = 0; c < BoardSize; c++) {

@@ -1,3 +1,4 @@
 #pragma once
+#include "rules/game_state.h"
 
-void UndoLastAction();
+void UndoLastAction(GameState& game);

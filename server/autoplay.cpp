@@ -47,9 +47,10 @@ int main(int argc, char** argv) {
                         static_cast<GameMode>(mode));
   }
   for (int64_t game = 0; game < count; game++) {
-    const std::vector<uint8_t> record =
-        PlayRandomGame(static_cast<uint32_t>(deal), static_cast<GameMode>(mode), static_cast<uint32_t>(seed + game), MaxActions);
-    if (CountPairs() > 0) {
+    GameState played;
+    const std::vector<uint8_t> record = PlayRandomGame(played, static_cast<uint32_t>(deal), static_cast<GameMode>(mode),
+                                                       static_cast<uint32_t>(seed + game), MaxActions);
+    if (CountPairs(played) > 0) {
       fprintf(stderr, "gribouk-autoplay: game %lld did not end within %zu moves\n", (long long)game, MaxActions);
       return 1;
     }

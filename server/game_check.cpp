@@ -4,10 +4,6 @@
 #include "rules/game_record.h"
 #include "rules/settling.h"
 
-int64_t DayOfTime(int64_t unixSeconds) {
-  return unixSeconds >= 0 ? unixSeconds / SecondsADay : -((-unixSeconds + SecondsADay - 1) / SecondsADay);
-}
-
 std::vector<int64_t> DaysTaken(int64_t now) {
   const int64_t today = DayOfTime(now);
   if (now - today * SecondsADay < GraceSeconds) return {today, today - 1};
@@ -42,19 +38,17 @@ bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, 
 
 bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
                         std::string& error) {
-  StartDeal(deal, mode);
-  for (size_t i = 0; i < actions.size(); i++) {
-    const uint8_t action = actions[i];
-    if (action != UndoAction && action >= CellCount) {
-      error = "move " + std::to_string(i + 1) + ": off the board (" + std::to_string(action) + ")";
-      return false;
-    }
-    if (!PlayAction(action)) {
-      error = MoveName(i, action) + ": destroys no block";
-      return false;
-    }
+  GameState game;
+  const size_t played = ReplayRecord(game, deal, mode, actions.data(), actions.size());
+  if (played < actions.size()) {
+    const uint8_t action = actions[played];
+    if (action != UndoAction && action >= CellCount)
+      error = "move " + std::to_string(played + 1) + ": off the board (" + std::to_string(action) + ")";
+    else
+      error = MoveName(played, action) + ": destroys no block";
+    return false;
   }
-  if (CountPairs() != 0) {
+  if (CountPairs(game) != 0) {
     error = "the game is not finished: pairs are left on the board";
     return false;
   }

@@ -7,6 +7,6 @@
 
 #include "rules/game_state.h"
 
-// The record of a game of that deal, played from its start on this thread's game; it ends
-// when no pair is left, or after maxActions actions.
-std::vector<uint8_t> PlayRandomGame(uint32_t deal, GameMode mode, uint32_t seed, size_t maxActions);
+// The record of a game of that deal, played from its start on game; it ends when no pair is
+// left, or after maxActions actions.
+std::vector<uint8_t> PlayRandomGame(GameState& game, uint32_t deal, GameMode mode, uint32_t seed, size_t maxActions);

@@ -18,20 +18,10 @@ static Answer JsonAnswer(int status, const json& value) {
 
 Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
 
-// Howard Hinnant's civil_from_days, the inverse of DayNumber.
 std::string DayText(int64_t day) {
-  day += 719468;
-  const int64_t era = (day >= 0 ? day : day - 146096) / 146097;
-  const int64_t dayOfEra = day - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  const int64_t dayOfMonth = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const CalendarDate date = DateOfDay(day);
   char text[64];
-  snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year), static_cast<long long>(month),
-           static_cast<long long>(dayOfMonth));
+  snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(date.year), date.month, date.day);
   return text;
 }
 

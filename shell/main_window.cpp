@@ -5,9 +5,6 @@
 #include "shell/shell.h"
 #include "shell/start_up.h"
 
-HWND mainWindow;
-HDC windowDC;
-
 void RegisterMainClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;

@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_layout.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
 #include "shell/pictures.h"
 #include "shell/shell.h"
 #include "storage/high_scores.h"
-
-unsigned char drawBackground = 1;
 
 constexpr int BackgroundWidth = 355;
 constexpr int BackgroundHeight = 334;

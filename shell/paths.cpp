@@ -3,11 +3,10 @@
 
 #include <cstring>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
 #include "shell/wide_path.h"
-#include "storage/settings.h"
 
 void GetModuleDir(char* buffer, int size) {
   if (size <= 0) return;
@@ -30,13 +29,4 @@ void AppendDataFolder() {
   // Without the executable's folder, "\Data\" alone would name the root of the current drive.
   if (dataDir[0] == '\0') return;
   JoinPath(dataDir, sizeof dataDir, dataDir, "\\Data\\");
-}
-
-void SetTileDir() {
-  if (dataDir[0] == '\0') {  // no data folder known, so no tile folder either
-    tileDir[0] = '\0';
-    return;
-  }
-  const char* folder = settings.tileSet == Balls ? "\\boules\\" : "\\formes\\";
-  JoinPath(tileDir, sizeof tileDir, dataDir, folder);
 }

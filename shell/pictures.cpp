@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "shell/picture_file.h"
 #include "shell/wide_path.h"
 

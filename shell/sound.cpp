@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "rules/wave_file.h"
 #include "shell/sound.h"
 #include "shell/wide_path.h"
+#include "wave/wave_file.h"
 
 // The system's sound calls come from winmm.dll, loaded when the game is idle after its first
 // paint or at the first sound: as an import, Wine would spend several milliseconds on it

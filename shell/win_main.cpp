@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
@@ -12,12 +12,12 @@
 #include "storage/settings.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  SeedRandom(static_cast<uint32_t>(time(nullptr)));
+  SeedRandom(game, static_cast<uint32_t>(time(nullptr)));
   GetModuleDir(dataDir, PathSize);
   AppendDataFolder();
-  LoadSettings();
+  LoadSettings(game);
   LoadScores();
-  NewBoard();  // after the settings: the next row depends on the mode read
+  NewBoard(game);  // after the settings: the next row depends on the mode read
   SetTileDir();
   // With no window the filtered loop would never end: leave at once.
   if (!OpenMainWindow(instance)) return 1;

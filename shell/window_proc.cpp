@@ -4,34 +4,18 @@
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
 #include "rules/board_click.h"
-#include "rules/game_state.h"
-#include "rules/platform.h"
 #include "rules/undo.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
 #include "shell/sound.h"
-
-static void RedrawClientArea(HWND window, UINT flags) {
-  RECT client;
-  GetClientRect(window, &client);
-  RedrawWindow(window, &client, nullptr, flags);
-}
-
-// The paint comes later, through the message loop.
-void RequestRepaint(HWND window) {
-  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW);
-}
-
-void RequestRepaintWithErase(HWND window) {
-  RedrawClientArea(window, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_ERASENOW | RDW_ERASE);
-}
+#include "storage/settings.h"
 
 // Where the cursor is now, not where the message says: the press may have waited in a queue.
 static void ClickOnBoard(HWND window) {
   POINT cursor;
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
-  ClickBoardAt(cursor.x, cursor.y);
+  ActOnDestruction(ClickBoardAt(game, settings, cursor.x, cursor.y));
   drawBackground = 0;
   RequestRepaint(window);
 }
@@ -42,14 +26,14 @@ static void RunCommand(HWND window, int id) {
       DestroyWindow(window);  // no quit message: the loop ends with the window
       break;
     case CmdUndo:
-      UndoLastAction();
+      UndoLastAction(game);
       RequestRepaintWithErase(window);
       break;
     case CmdOptions:
       DialogBoxParamA(nullptr, MAKEINTRESOURCEA(OptionsDialog), nullptr, OptionsDlgProc, 0);
       break;
     case CmdNewGame:
-      StartNewGame();
+      StartNewGame(game, settings);
       SetTileDir();
       RequestRepaint(window);
       break;

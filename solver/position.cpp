@@ -14,7 +14,6 @@ constexpr int MarkingPasses = 25;
 constexpr int UnlimitedPasses = MaxCells;
 // A block of at most this many cells lies within the passes' reach from any of its cells.
 constexpr int AlwaysLitWhole = MarkingPasses + 1;
-constexpr int DealDraws = BoardSize * BoardSize + 2 * WaitingCells;
 
 // The game's generator, step for step, so that a position carries its own.
 static int NextDraw(uint32_t& state) {
@@ -23,18 +22,17 @@ static int NextDraw(uint32_t& state) {
 }
 
 Position DealPosition(uint32_t seed, RuleSet rules) {
+  GameState game;
   game.mode = rules == RuleSet::CrazyShift ? CrazyShift : Normal;
-  SeedRandom(seed);
-  NewBoard();
+  SeedRandom(game, seed);
+  NewBoard(game);
   Position position{};
   position.side = BoardSize;
   position.rules = rules;
   for (int r = 0; r < BoardSize; r++)
     for (int c = 0; c < BoardSize; c++) position.cell[r][c] = static_cast<uint8_t>(game.board[r][c]);
   for (int i = 0; i < WaitingCells; i++) position.nextRow[i] = static_cast<uint8_t>(game.nextRow[i]);
-  uint32_t state = seed;
-  for (int i = 0; i < DealDraws; i++) NextDraw(state);
-  position.randomState = state;
+  position.randomState = game.randomState;
   return position;
 }
 

@@ -57,8 +57,8 @@ struct BlockSums {
   int inBlocks;        // cells in the blocks
 };
 
-// The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it:
-// made on the core's one game record, whose board and generator it changes.
+// The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it,
+// dealt on a game of its own.
 Position DealPosition(uint32_t seed, RuleSet rules);
 
 // What the click on (row, column) lights: nothing (count 0) on an empty cell or a lone one.

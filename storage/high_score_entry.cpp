@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "rules/data_folder.h"
-#include "rules/game_state.h"
-#include "rules/platform.h"
 #include "storage/file_lock.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"
@@ -14,12 +11,6 @@ static int FindRank(const HighScoreTable& table, int32_t score) {
   for (int k = 0; k < HighScoreCount; k++)
     if (score >= table.entries[k].score) return k;
   return -1;
-}
-
-static void PlayFanfare() {
-  static char path[PathSize];
-  // No data folder known, or one too long for the path buffer, only costs the sound.
-  if (DataFilePath(path, sizeof path, dataDir, "tada.wav")) PlaySoundAsync(path);
 }
 
 // Makes room at the score's rank in the table as it stands now and stores the entry there.
@@ -36,14 +27,12 @@ static bool PlaceEntry(HighScoreTable& table, int32_t score, const char* name) {
 
 static HighScoreTable& TableOf(GameMode mode) { return mode == CrazyShift ? crazyScores : normalScores; }
 
-void CheckHighScore() {
-  const PendingEntry entry = {game.score, game.mode};
-  if (FindRank(TableOf(entry.mode), entry.score) < 0) return;
-  PlayFanfare();
-  AskPlayerName(entry);
+bool CheckHighScore(const GameState& game, PendingEntry* entry) {
+  *entry = PendingEntry{game.score, game.mode};
+  return FindRank(TableOf(entry->mode), entry->score) >= 0;
 }
 
-void EnterHighScore(PendingEntry entry, bool confirmed) {
+void EnterHighScore(PendingEntry entry) {
   // Another copy of the game in the same folder may have saved its own entry since this
   // one loaded the tables: read the file again and place the entry in the tables as it
   // holds them now, every other copy kept out from the reading to the saving.
@@ -52,6 +41,4 @@ void EnterHighScore(PendingEntry entry, bool confirmed) {
   ReloadScoresIfReadable();
   if (PlaceEntry(TableOf(entry.mode), entry.score, settings.playerName)) SaveScores();
   if (locked) ReleaseFileLock(&lock);
-  // A dialog ended without OK means the program is being asked to quit.
-  if (confirmed) RunScoresDialog();
 }

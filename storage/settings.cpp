@@ -6,6 +6,8 @@
 #include "storage/safe_file.h"
 #include "storage/token_reader.h"
 
+Settings settings = {Normal, Shapes, 0, "", ""};
+
 const char SettingsFileName[] = "Reglages.cfg";
 
 // Only the first character of a flag's token counts, and only "1" raises the flag.
@@ -15,7 +17,7 @@ static bool ReadFlag(TokenReader* reader) {
   return token[0] == '1';
 }
 
-void LoadSettings() {
+void LoadSettings(GameState& game) {
   TokenReader reader;
   OpenTokens(&reader, SettingsFileName);
   if (ReadFlag(&reader)) game.mode = CrazyShift;

@@ -25,8 +25,8 @@
 // A cell of the board in turn, spread over the board, and a new game once this one is over.
 static void ClickSomewhere(int paint) {
   int cell = (paint * 37) % (BoardSize * BoardSize);
-  ClickBoardAt(5 + 20 * (cell % BoardSize) + 10, 55 + 20 * (cell / BoardSize) + 10);
-  if (CountPairs() == 0) StartNewGame();
+  ActOnDestruction(ClickBoardAt(game, settings, 5 + 20 * (cell % BoardSize) + 10, 55 + 20 * (cell / BoardSize) + 10));
+  if (CountPairs(game) == 0) StartNewGame(game, settings);
 }
 
 int main(int argc, char** argv) {
@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
   }
 
   // As the program starts, but silent, and with no score able to open the name dialog.
-  SeedRandom(0);
+  SeedRandom(game, 0);
   GetModuleDir(dataDir, PathSize);
   AppendDataFolder();
   settings.soundOn = 0;
   for (HighScoreTable* table : {&normalScores, &crazyScores})
     for (HighScoreEntry& entry : table->entries) entry.score = INT32_MAX;
-  NewBoard();
+  NewBoard(game);
   SetTileDir();
   if (!OpenMainWindow(GetModuleHandleA(nullptr))) return 1;
   UpdateWindow(mainWindow);

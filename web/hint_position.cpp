@@ -7,6 +7,7 @@
 
 #include "rules/game_state.h"
 #include "web/shared_table.h"
+#include "web/web_shell.h"
 
 static uint8_t hintPosition[HintPositionBytes];
 
@@ -22,7 +23,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WriteHintPosition() {
       hintPosition[HintBoardAt + r * BoardSize + c] = static_cast<uint8_t>(game.board[r][c]);
   for (int i = 0; i < BoardSize; i++) hintPosition[HintNextRowAt + i] = static_cast<uint8_t>(game.nextRow[i]);
   hintPosition[HintModeAt] = game.mode;
-  PutWord(HintRandomStateAt, RandomState());
+  PutWord(HintRandomStateAt, game.randomState);
   PutWord(HintScoreAt, static_cast<uint32_t>(game.score));
   return hintPosition;
 }

@@ -31,7 +31,7 @@ static void LoadSettingsFrom(const char* folder) {
   GameMode runningMode = game.mode;
   ClearSettings();
   chdir(folder);
-  LoadSettings();
+  LoadSettings(game);
   chdir(GameFolder);
   game.mode = runningMode;
 }

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "rules/platform.h"
-#include "storage/high_score_entry.h"
 #include "storage/settings.h"
 #include "web/cp1252.h"
 #include "web/dialogs.h"
@@ -34,7 +32,7 @@ void AskPlayerName(PendingEntry entry) {
   // Sixteen games ended under one open name dialog: the oldest is placed now, with the
   // name as it stands, rather than lost.
   if (waitingCount == MostWaitingEntries) {
-    EnterHighScore(TakeFirstWaitingEntry(), false);
+    EnterHighScore(TakeFirstWaitingEntry());
     StoreFiles();
   }
   waitingEntries[waitingCount++] = entry;
@@ -55,7 +53,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ConfirmName() {
   TakeNameFromField();
   PageCloseDialog("dlg-name");
   SaveSettings();
-  if (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), true);
+  if (waitingCount > 0) {
+    EnterHighScore(TakeFirstWaitingEntry());
+    RunScoresDialog();
+  }
   StoreFiles();
   // The new best score at once: on Windows the paint that follows the entry shows it.
   RequestRepaint();
@@ -70,6 +71,6 @@ void PlaceWaitingEntries() {
     TakeNameFromField();
     PageCloseDialog("dlg-name");
   }
-  while (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry(), false);
+  while (waitingCount > 0) EnterHighScore(TakeFirstWaitingEntry());
   StoreFiles();
 }

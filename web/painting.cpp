@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_layout.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "rules/settling.h"
 #include "storage/high_scores.h"
@@ -17,7 +17,7 @@ unsigned char drawBackground = 1;
 unsigned char eraseBeforePaint = 0;
 
 
-static void PaintBoard() {
+static void PaintBoard(const GameState& game) {
   if (eraseBeforePaint) PageEraseWindow();
   eraseBeforePaint = 0;
   static char path[PathSize];  // far too big for the page's stack
@@ -35,7 +35,7 @@ static void DrawPanelText(int x, int y, const char* text) {
   PageDrawText(shown, x, y);
 }
 
-static void PaintPanel() {
+static void PaintPanel(const GameState& game) {
   char text[32];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
   DrawPanelText(255, 83, text);
@@ -55,9 +55,10 @@ static void PaintPanel() {
 
 // Run by the page in the animation frame that a repaint request asked for.
 extern "C" EMSCRIPTEN_KEEPALIVE void PaintWindow() {
-  PaintBoard();
-  PaintPanel();
+  const GameState& game = GameOnBoard();
+  PaintBoard(game);
+  PaintPanel(game);
   // What the panel now shows, told to screen readers as well.
-  PageShowGameStatus(game.score, game.selectionValue, CountPairs() == 0 ? 1 : 0);
+  PageShowGameStatus(game.score, game.selectionValue, CountPairs(game) == 0 ? 1 : 0);
   drawBackground = 1;
 }

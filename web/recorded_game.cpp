@@ -6,8 +6,7 @@
 
 #include "rules/deal_of_the_day.h"
 #include "rules/game_record.h"
-#include "rules/game_state.h"
-#include "rules/settings.h"
+#include "storage/settings.h"
 #include "web/page_calls.h"
 #include "web/shared_table.h"
 #include "web/web_shell.h"
@@ -51,7 +50,7 @@ void NoteUndo() {
 static void ShowDeal() { PageShowDeal(record.deal, record.mode == CrazyShift ? 1 : 0); }
 
 void NoteNewGame() {
-  record.deal = dealNumber;
+  record.deal = game.dealNumber;
   record.mode = game.mode;
   record.hintUsed = false;
   record.actionCount = 0;
@@ -74,7 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int HintWasUsed() { return record.hintUsed ? 1 :
 // Options' mode for the next game stays as it is.
 extern "C" EMSCRIPTEN_KEEPALIVE void PlayNumberedDeal(uint32_t deal, int crazy) {
   if (Viewing()) return;
-  StartDeal(deal, crazy ? CrazyShift : Normal);
+  StartDeal(game, deal, crazy ? CrazyShift : Normal);
   SetTileDir();
   RequestRepaint();
   NoteNewGame();
@@ -96,18 +95,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PlayDealOfTheDay(int year, int month, int d
 }
 
 // The saved game played again through the rules; when it does not replay, the game on the
-// board before stays, with its generator.
+// board stays as it was, with its generator.
 static bool Resume(const GameRecord& saved) {
-  const GameState before = game;
-  const uint32_t generatorBefore = RandomState(), dealBefore = dealNumber;
-  StartDeal(saved.deal, saved.mode);
-  for (int i = 0; i < saved.actionCount; i++) {
-    if (PlayAction(saved.actions[i])) continue;
-    game = before;
-    SeedRandom(generatorBefore);
-    dealNumber = dealBefore;
-    return false;
-  }
+  static GameState resumed;
+  resumed = game;  // what a new deal keeps (the pop sound's turn) carries over, as on the board
+  const size_t count = static_cast<size_t>(saved.actionCount);
+  if (ReplayRecord(resumed, saved.deal, saved.mode, saved.actions, count) != count) return false;
+  game = resumed;
   record = saved;
   recordTooLong = false;
   litCell = -1;

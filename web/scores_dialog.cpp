@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "rules/platform.h"
 #include "storage/high_scores.h"
 #include "web/cp1252.h"
+#include "web/dialogs.h"
 #include "web/page_calls.h"
 #include "web/web_shell.h"
 

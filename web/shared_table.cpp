@@ -5,31 +5,19 @@
 #include <emscripten.h>
 
 #include "rules/game_record.h"
-#include "rules/game_state.h"
-#include "rules/settings.h"
 #include "rules/settling.h"
+#include "storage/settings.h"
 #include "web/cp1252.h"
 #include "web/recorded_game.h"
 #include "web/web_shell.h"
 
-// The player's game, its generator and its deal, kept aside while a viewed game is shown.
+// The game of the table on the board while it is viewed; the player's own stays as it is.
 static bool viewing = false;
-static GameState playersGame;
-static uint32_t playersGenerator = 0, playersDeal = 0;
+static GameState viewedGame;
 
 bool Viewing() { return viewing; }
 
-static void SetPlayersGameAside() {
-  playersGame = game;
-  playersGenerator = RandomState();
-  playersDeal = dealNumber;
-}
-
-static void BringPlayersGameBack() {
-  game = playersGame;
-  SeedRandom(playersGenerator);
-  dealNumber = playersDeal;
-}
+const GameState& GameOnBoard() { return viewing ? viewedGame : game; }
 
 EM_JS(void, PageTakeFinishedGame, (uint32_t deal, int crazy, const uint8_t* actions, int count, const char* name), {
   Module.page.takeFinishedGame(deal >>> 0, crazy, HEAPU8.slice(actions, actions + count), UTF8ToString(name));
@@ -41,14 +29,11 @@ EM_JS(void, PageTakeFinishedGame, (uint32_t deal, int crazy, const uint8_t* acti
 // played with the hint is not offered.
 extern "C" EMSCRIPTEN_KEEPALIVE void OfferFinishedGame() {
   const GameRecord& record = RecordOfThisGame();
-  if (viewing || CountPairs() != 0 || record.hintUsed) return;
-  const int32_t score = game.score;
-  SetPlayersGameAside();
-  StartDeal(record.deal, record.mode);
-  bool replays = true;
-  for (int i = 0; i < record.actionCount && replays; i++) replays = PlayAction(record.actions[i]);
-  replays = replays && game.score == score && CountPairs() == 0;
-  BringPlayersGameBack();
+  if (viewing || CountPairs(game) != 0 || record.hintUsed) return;
+  static GameState replayed;
+  const size_t count = static_cast<size_t>(record.actionCount);
+  const bool replays = ReplayRecord(replayed, record.deal, record.mode, record.actions, count) == count &&
+                       replayed.score == game.score && CountPairs(replayed) == 0;
   if (!replays) return;
   char name[NameSize * 3];
   Cp1252ToUtf8(settings.playerName, name, sizeof name);
@@ -57,27 +42,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void OfferFinishedGame() {
 
 // A game of the table from its deal; its actions follow one at a time. Returns the score.
 extern "C" EMSCRIPTEN_KEEPALIVE int StartViewing(uint32_t deal, int crazy) {
-  if (!viewing) SetPlayersGameAside();
   viewing = true;
-  StartDeal(deal, crazy ? CrazyShift : Normal);
+  StartDeal(viewedGame, deal, crazy ? CrazyShift : Normal);
   RequestRepaintWithErase();
-  return game.score;
+  return viewedGame.score;
 }
 
 // The viewed game's next action; the score it gives, or -1 for an action that does not play.
 extern "C" EMSCRIPTEN_KEEPALIVE int ViewNextAction(int action) {
-  if (!viewing || action < 0 || action > UndoAction || !PlayAction(static_cast<uint8_t>(action))) return -1;
+  if (!viewing || action < 0 || action > UndoAction || !PlayAction(viewedGame, static_cast<uint8_t>(action))) return -1;
   RequestRepaintWithErase();
-  return game.score;
+  return viewedGame.score;
 }
 
 // Whether the viewed game has no pair left.
-extern "C" EMSCRIPTEN_KEEPALIVE int ViewedGameIsOver() { return viewing && CountPairs() == 0 ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int ViewedGameIsOver() { return viewing && CountPairs(viewedGame) == 0 ? 1 : 0; }
 
 // The viewer closes: the player's game is back as it was.
 extern "C" EMSCRIPTEN_KEEPALIVE void StopViewing() {
   if (!viewing) return;
   viewing = false;
-  BringPlayersGameBack();
   RequestRepaintWithErase();
 }

@@ -4,20 +4,22 @@
 
 #include <cstdint>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"
 #include "web/web_shell.h"
 
+GameState game;
+
 // The pictures and sounds lie in the site's Data folder; the page has put the two files,
 // as the browser keeps them, in the current directory before this runs.
 extern "C" EMSCRIPTEN_KEEPALIVE void StartGribouk(uint32_t secondsSince1970) {
-  SeedRandom(secondsSince1970);
+  SeedRandom(game, secondsSince1970);
   JoinPath(dataDir, sizeof dataDir, "Data/", "");
-  LoadSettings();
+  LoadSettings(game);
   LoadScores();
-  NewBoard();  // after the settings: the next row depends on the mode read
+  NewBoard(game);  // after the settings: the next row depends on the mode read
   SetTileDir();
   RequestRepaint();
 }

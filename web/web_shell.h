@@ -1,11 +1,18 @@
 // The page's side of the program: what its parts share.
 #pragma once
+#include "rules/game_state.h"
+
+// The player's game, the page's one.
+extern GameState game;
 
 extern unsigned char drawBackground;  // 0 only for the paint that follows a board click
 extern unsigned char eraseBeforePaint;  // 1: the next paint starts from the window's white
 
 // tileDir = dataDir + "formes/" or "boules/", after the tile set in use.
 void SetTileDir();
+
+// The game the board shows: the player's, or the game of the shared table being viewed.
+const GameState& GameOnBoard();
 
 // The paint comes with the next animation frame; with erase, it first fills the window
 // with its class background, white.

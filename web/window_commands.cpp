@@ -1,11 +1,10 @@
 // The board click and the menu commands, as the Windows window procedure runs them.
 #include <emscripten.h>
 
-#include "resources/resource.h"
+#include "commands/menu_commands.h"
 #include "rules/board_click.h"
-#include "rules/game_state.h"
-#include "rules/platform.h"
 #include "rules/undo.h"
+#include "storage/settings.h"
 #include "web/dialogs.h"
 #include "web/page_calls.h"
 #include "web/recorded_game.h"
@@ -23,7 +22,7 @@ void RequestRepaintWithErase() {
 extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
   if (Viewing()) return;
   const int32_t scoreBefore = game.score;
-  ClickBoardAt(x, y);
+  ActOnDestruction(ClickBoardAt(game, settings, x, y));
   NoteBoardClick(scoreBefore);
   drawBackground = 0;
   RequestRepaint();
@@ -37,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
       PageShowEnded();
       break;
     case CmdUndo:
-      UndoLastAction();
+      UndoLastAction(game);
       NoteUndo();
       RequestRepaintWithErase();
       break;
@@ -45,7 +44,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {
       OpenOptionsDialog();
       break;
     case CmdNewGame:
-      StartNewGame();
+      StartNewGame(game, settings);
       SetTileDir();
       RequestRepaint();
       NoteNewGame();

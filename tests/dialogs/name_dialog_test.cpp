@@ -7,7 +7,6 @@
 
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
-#include "rules/platform.h"
 #include "shell/shell.h"
 #include "storage/settings.h"
 #include "tests/dialogs/dialog_driver.h"

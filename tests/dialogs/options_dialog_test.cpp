@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "data_folder/data_folder.h"
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "storage/settings.h"

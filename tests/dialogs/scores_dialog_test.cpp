@@ -8,7 +8,6 @@
 
 #include "dialogs/dialogs.h"
 #include "resources/resource.h"
-#include "rules/platform.h"
 #include "shell/shell.h"
 #include "storage/high_scores.h"
 #include "tests/dialogs/dialog_driver.h"

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "rules/game_state.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"
 
@@ -47,7 +46,6 @@ std::string ReadFileBytes(const char* fileName) {
 }
 
 void StartSettings() {
-  game.mode = Normal;
   settings = Settings{Normal, Shapes, 0, "", ""};
 }
 

@@ -13,7 +13,8 @@ struct Loaded {
 
 static Loaded LoadFromStart() {
   StartSettings();
-  LoadSettings();
+  GameState game;
+  LoadSettings(game);
   return Loaded{game.mode, settings};
 }
 

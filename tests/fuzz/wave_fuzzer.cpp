@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rules/wave_file.h"
+#include "wave/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IsPlayableWave(data, size);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
-#include "rules/platform.h"
 #include "shell/shell.h"
+#include "shell/sound.h"
 #include "storage/settings.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/shell/shell_fixture.h"
@@ -98,9 +98,9 @@ class DamagedDataTest : public MainWindowTest, public testing::WithParamInterfac
   void SetUp() override {
     MainWindowTest::SetUp();
     MoveAside(window);
-    SeedRandom(11);
+    SeedRandom(game, 11);
     game.popSoundIndex = 1;
-    NewBoard();
+    NewBoard(game);
     settings.soundOn = 1;
   }
 
@@ -150,7 +150,7 @@ class DamagedDataTest : public MainWindowTest, public testing::WithParamInterfac
     EXPECT_GT(game.score, score) << "no block destroyed";
     char fanfare[PathSize];
     ASSERT_TRUE(JoinPath(fanfare, sizeof fanfare, dataDir, "tada.wav"));
-    PlaySoundAsync(fanfare);
+    PlaySoundFile(fanfare);
     sndPlaySoundA(nullptr, 0);
     EXPECT_TRUE(GameStateIsConsistent());
   }

@@ -4,13 +4,12 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "resources/resource.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "rules/undo.h"
 #include "shell/shell.h"
@@ -45,23 +44,22 @@ Move ChooseMove(std::mt19937& random) {
 }
 
 void StartRun(unsigned seed) {
-  memset(&game, 0, sizeof game);
-  game.popSoundIndex = 1;
+  game = GameState{};
   settings.pendingMode = Normal;
-  SeedRandom(seed);
-  NewBoard();
+  SeedRandom(game, seed);
+  NewBoard(game);
 }
 
 // The same moves straight through the rules, with no window.
 void Replay(const std::vector<Move>& moves) {
   for (const Move& move : moves) {
     switch (move.kind) {
-      case Move::Click: ClickBoardAt(move.x, move.y); break;
+      case Move::Click: ActOnDestruction(ClickBoardAt(game, settings, move.x, move.y)); break;
       case Move::NewGame:
         settings.pendingMode = move.pendingMode;
-        StartNewGame();
+        StartNewGame(game, settings);
         break;
-      case Move::Undo: UndoLastAction(); break;
+      case Move::Undo: UndoLastAction(game); break;
     }
   }
 }
@@ -141,11 +139,11 @@ TEST_F(EnduranceTest, TenThousandMovesLeakNothingAndEndWhereTheRulesDo) {
 
   GameState played;
   memcpy(&played, &game, sizeof game);
-  int nextDraw = NextRandom();
+  int nextDraw = NextRandom(game);
   StartRun(seed);
   Replay(moves);
   EXPECT_EQ(memcmp(&played, &game, sizeof game), 0) << "the window's game differs from the rules' own";
-  EXPECT_EQ(NextRandom(), nextDraw) << "the window's game drew another number of times";
+  EXPECT_EQ(NextRandom(game), nextDraw) << "the window's game drew another number of times";
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ class PlayInsideDialogsTest : public MainWindowTest, public testing::WithParamIn
   void SetUp() override {
     MainWindowTest::SetUp();
     MoveAside(window);
-    SeedRandom(7);
+    SeedRandom(game, 7);
     game.popSoundIndex = 1;
-    NewBoard();
+    NewBoard(game);
   }
 
   // New game, highlight, destroy, undo, then a second dialog opened and closed over the first.

@@ -60,16 +60,16 @@ class ReadOnlyFolderTest : public MainWindowTest {
 };
 
 TEST_F(ReadOnlyFolderTest, FilesReadNothingWrittenNothingReportedPlayGoesOn) {
-  LoadSettings();
+  LoadSettings(game);
   LoadScores();
   EXPECT_EQ(game.mode, CrazyShift);
   EXPECT_EQ(settings.tileSet, Balls);
   EXPECT_EQ(settings.soundOn, 1);
   EXPECT_STREQ(settings.playerName, "Lea");
   EXPECT_STREQ(crazyScores.entries[3].name, "Ivy");
-  SeedRandom(5);
+  SeedRandom(game, 5);
   game.popSoundIndex = 1;
-  NewBoard();
+  NewBoard(game);
   SetTileDir();
   PaintNow(window);
 

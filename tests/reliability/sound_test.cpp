@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "rules/platform.h"
 #include "shell/sound.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/damaged_waves.h"
@@ -29,7 +28,7 @@ TEST(SoundTest, DamagedWavesLeaveTheGameRunning) {
   for (const WaveDamage& damage : DamagedWaves()) {
     SCOPED_TRACE(damage.what);
     WriteWholeFile(path, damage.bytes);
-    PlaySoundAsync(path.c_str());
+    PlaySoundFile(path.c_str());
     sndPlaySoundW(nullptr, 0);  // waits for a sound still being read
   }
 }

@@ -42,7 +42,7 @@ TEST_F(BoardClick, FindsTheCellAtEveryEdgeOfTheBoard) {
   for (const Case& c : cases) {
     game.lastRow = 7;
     game.lastColumn = 7;
-    ClickBoardAt(c.x, c.y);
+    ActOnDestruction(ClickBoardAt(game, settings, c.x, c.y));
     const int row = c.onBoard ? c.row : 7, column = c.onBoard ? c.column : 7;
     EXPECT_EQ(row, game.lastRow) << "x " << c.x << " y " << c.y;
     EXPECT_EQ(column, game.lastColumn) << "x " << c.x << " y " << c.y;
@@ -99,7 +99,7 @@ TEST_F(BoardClick, EmptyCellOrOffTheBoardClearsTheHighlight) {
     PlaceBoard(rows);
     ClickCell(5, 5);
     ASSERT_EQ(2, game.selectionValue);
-    ClickBoardAt(click.first, click.second);
+    ActOnDestruction(ClickBoardAt(game, settings, click.first, click.second));
     EXPECT_EQ(0, game.selectionValue) << click.first << "," << click.second;
     EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
     EXPECT_EQ(rows, BoardRows(game.shownBoard));

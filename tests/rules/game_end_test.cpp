@@ -41,7 +41,7 @@ TEST_F(EndOfGame, LastPairEndsTheGameExactlyOnce) {
     PlaceBoard(LastPair());
     ClickCell(0, 0);
     ClickCell(0, 0);
-    EXPECT_EQ(0, CountPairs());
+    EXPECT_EQ(0, CountPairs(game));
     EXPECT_EQ(1, NameDialogs()) << "mode " << mode;
     // The board stays and keeps answering clicks, but nothing can be highlighted.
     ClickCell(5, 5);
@@ -56,7 +56,7 @@ TEST_F(EndOfGame, DestructionThatLeavesAPairDoesNotEndTheGame) {
   PlaceBoard(rows);
   ClickCell(0, 0);
   ClickCell(0, 0);
-  EXPECT_EQ(2, CountPairs());
+  EXPECT_EQ(2, CountPairs(game));
   EXPECT_EQ(0, NameDialogs());
 }
 
@@ -65,7 +65,7 @@ TEST_F(EndOfGame, UndoAfterTheEndLetsTheGameEndAgain) {
   ClickCell(0, 0);
   ClickCell(0, 0);
   ASSERT_EQ(2, game.score);
-  UndoLastAction();
+  UndoLastAction(game);
   EXPECT_EQ(LastPair(), BoardRows(game.board));
   EXPECT_EQ(0, game.score);
   ClickCell(0, 1);

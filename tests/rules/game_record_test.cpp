@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "rules/board_click.h"
@@ -18,28 +19,28 @@
 using GameRecord = RulesTest;
 
 TEST_F(GameRecord, TheDealNumberIsTheGeneratorStateBeforeTheDraw) {
-  SeedRandom(4242);
-  NewBoard();
-  EXPECT_EQ(4242u, dealNumber);
-  const uint32_t next = RandomState();
-  StartNewGame();  // continues the generator
-  EXPECT_EQ(next, dealNumber);
+  SeedRandom(game, 4242);
+  NewBoard(game);
+  EXPECT_EQ(4242u, game.dealNumber);
+  const uint32_t next = game.randomState;
+  StartNewGame(game, settings);  // continues the generator
+  EXPECT_EQ(next, game.dealNumber);
 }
 
 TEST_F(GameRecord, StartDealDealsWhatTheSeedDeals) {
   for (GameMode mode : {Normal, CrazyShift})
     for (uint32_t deal : {0u, 1u, 1766664013u, 4294967295u}) {
-      SeedRandom(deal);
+      SeedRandom(game, deal);
       game.mode = mode;
-      NewBoard();
+      NewBoard(game);
       const GameState dealt = game;
-      const uint32_t after = RandomState();
+      const uint32_t after = game.randomState;
       game = GameState{};
-      StartDeal(deal, mode);
+      StartDeal(game, deal, mode);
       EXPECT_EQ(0, memcmp(dealt.board, game.board, sizeof game.board)) << deal;
       EXPECT_EQ(0, memcmp(dealt.nextRow, game.nextRow, sizeof game.nextRow)) << deal;
-      EXPECT_EQ(after, RandomState());
-      EXPECT_EQ(deal, dealNumber);
+      EXPECT_EQ(after, game.randomState);
+      EXPECT_EQ(deal, game.dealNumber);
       EXPECT_EQ(0, game.score);
     }
 }
@@ -49,11 +50,11 @@ TEST_F(GameRecord, StartDealDealsWhatTheSeedDeals) {
 static std::vector<uint8_t> PlayByClicks(uint32_t deal, GameMode mode, unsigned seed, int maxActions) {
   std::mt19937 pick(seed);
   game.popSoundIndex = 1;
-  StartDeal(deal, mode);
+  StartDeal(game, deal, mode);
   std::vector<uint8_t> record;
-  for (int step = 0; step < maxActions && CountPairs() > 0; step++) {
+  for (int step = 0; step < maxActions && CountPairs(game) > 0; step++) {
     if (pick() % 7 == 0) {
-      UndoLastAction();
+      UndoLastAction(game);
       record.push_back(UndoAction);
       continue;
     }
@@ -82,20 +83,33 @@ TEST_F(GameRecord, ReplayGivesTheSameGameInBothModes) {
       const uint32_t deal = seed * 2654435761u;
       const std::vector<uint8_t> record = PlayByClicks(deal, mode, seed, 400);
       ASSERT_GT(record.size(), 10u);
-      const GameState played = game;
-      const uint32_t playedRandom = RandomState();
-      game = GameState{};
-      game.popSoundIndex = 1;
-      StartDeal(deal, mode);
-      for (uint8_t action : record) ASSERT_TRUE(PlayAction(action)) << "deal " << deal;
-      EXPECT_EQ(0, memcmp(played.board, game.board, sizeof game.board)) << deal;
-      EXPECT_EQ(0, memcmp(played.undoBoard, game.undoBoard, sizeof game.board)) << deal;
-      EXPECT_EQ(0, memcmp(played.nextRow, game.nextRow, sizeof game.nextRow)) << deal;
-      EXPECT_EQ(played.score, game.score);
-      EXPECT_EQ(played.undoScore, game.undoScore);
-      EXPECT_EQ(played.popSoundIndex, game.popSoundIndex);
-      EXPECT_EQ(playedRandom, RandomState());
+      GameState replayed;  // a game of its own: the one played stays as it is
+      ASSERT_EQ(record.size(), ReplayRecord(replayed, deal, mode, record.data(), record.size())) << "deal " << deal;
+      EXPECT_EQ(0, memcmp(game.board, replayed.board, sizeof game.board)) << deal;
+      EXPECT_EQ(0, memcmp(game.undoBoard, replayed.undoBoard, sizeof game.board)) << deal;
+      EXPECT_EQ(0, memcmp(game.nextRow, replayed.nextRow, sizeof game.nextRow)) << deal;
+      EXPECT_EQ(game.score, replayed.score);
+      EXPECT_EQ(game.undoScore, replayed.undoScore);
+      EXPECT_EQ(game.popSoundIndex, replayed.popSoundIndex);
+      EXPECT_EQ(game.randomState, replayed.randomState);
+      EXPECT_EQ(deal, replayed.dealNumber);
     }
+}
+
+TEST_F(GameRecord, AReplayStopsAtTheFirstActionThatDoesNotPlay) {
+  nameDialogDeferred = true;
+  const uint32_t deal = 99;
+  std::vector<uint8_t> record = PlayByClicks(deal, CrazyShift, 3, 400);
+  ASSERT_GT(record.size(), 10u);
+  GameState before;
+  ReplayRecord(before, deal, CrazyShift, record.data(), 5);
+  record.insert(record.begin() + 5, CellCount);  // off the board
+  GameState replayed;
+  EXPECT_EQ(5u, ReplayRecord(replayed, deal, CrazyShift, record.data(), record.size()));
+  EXPECT_EQ(BoardRows(before.board), BoardRows(replayed.board));
+  EXPECT_EQ(RowCells(before.nextRow), RowCells(replayed.nextRow));
+  EXPECT_EQ(before.score, replayed.score);
+  EXPECT_EQ(before.randomState, replayed.randomState);
 }
 
 TEST_F(GameRecord, AnActionThatLightsNoBlockChangesNothing) {
@@ -107,13 +121,13 @@ TEST_F(GameRecord, AnActionThatLightsNoBlockChangesNothing) {
   ResetPlatformRecorder();
   const GameState before = game;
   for (int action : {int{CellAction(11, 0)}, int{CellAction(0, 0)}, int{CellAction(5, 5)}, CellCount, 200, 254}) {
-    EXPECT_FALSE(PlayAction(static_cast<uint8_t>(action))) << action;
+    EXPECT_FALSE(PlayAction(game, static_cast<uint8_t>(action))) << action;
     EXPECT_EQ(0, memcmp(before.board, game.board, sizeof game.board)) << action;
     EXPECT_EQ(7, game.score);
     EXPECT_EQ(0, game.selectionValue);
     EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
   }
-  EXPECT_TRUE(PlayAction(CellAction(11, 1)));
+  EXPECT_TRUE(PlayAction(game, CellAction(11, 1)));
   EXPECT_EQ(7 + 4 * 3, game.score);
   EXPECT_TRUE(platformCalls.empty());  // no sound, no name asked
 }
@@ -137,6 +151,19 @@ TEST(DealOfTheDay, DatesAndTheirNumbers) {
     EXPECT_EQ(c.normal, DealOfTheDay(c.dayNumber, Normal)) << c.dayNumber;
     EXPECT_EQ(c.crazyShift, DealOfTheDay(c.dayNumber, CrazyShift)) << c.dayNumber;
   }
+}
+
+TEST(DealOfTheDay, DatesComeBackFromTheirNumbersAndTimesFallInTheirDay) {
+  for (int64_t day = -800000; day <= 800000; day += 997) {
+    const CalendarDate date = DateOfDay(day);
+    ASSERT_EQ(day, DayNumber(static_cast<int>(date.year), date.month, date.day)) << day;
+  }
+  const CalendarDate leapDay = DateOfDay(11016);
+  EXPECT_EQ(2000, leapDay.year);
+  EXPECT_EQ(2, leapDay.month);
+  EXPECT_EQ(29, leapDay.day);
+  const std::pair<int64_t, int64_t> times[] = {{-86401, -2}, {-86400, -1}, {-1, -1}, {0, 0}, {86399, 0}, {86400, 1}};
+  for (const auto& [seconds, day] : times) EXPECT_EQ(day, DayOfTime(seconds)) << seconds;
 }
 
 TEST(DealOfTheDay, EveryDayAndModeItsOwn) {

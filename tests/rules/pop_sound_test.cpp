@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/settings.h"
 #include "tests/rules/rules_fixture.h"

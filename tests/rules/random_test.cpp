@@ -8,18 +8,18 @@
 #include "tests/rules/rules_fixture.h"
 
 TEST(Random, FirstDrawsAfterSeedOne) {
-  SeedRandom(1);
-  EXPECT_EQ(41, NextRandom());
-  EXPECT_EQ(18467, NextRandom());
-  EXPECT_EQ(6334, NextRandom());
-  EXPECT_EQ(26500, NextRandom());
+  SeedRandom(game, 1);
+  EXPECT_EQ(41, NextRandom(game));
+  EXPECT_EQ(18467, NextRandom(game));
+  EXPECT_EQ(6334, NextRandom(game));
+  EXPECT_EQ(26500, NextRandom(game));
 }
 
 TEST(Random, StaysWithinFifteenBitsAcrossTheWholeState) {
   for (uint32_t seed : {0u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-    SeedRandom(seed);
+    SeedRandom(game, seed);
     for (int i = 0; i < 1000; i++) {
-      int draw = NextRandom();
+      int draw = NextRandom(game);
       ASSERT_GE(draw, 0);
       ASSERT_LE(draw, 32767);
     }
@@ -39,29 +39,29 @@ TEST_F(Deal, SeedZeroInBothModes) {
   const std::vector<int32_t> row0 = {3, 3, 2, 4, 3, 3, 4, 4, 1, 3, 1, 3};
 
   game.mode = CrazyShift;
-  SeedRandom(0);
-  NewBoard();
+  SeedRandom(game, 0);
+  NewBoard(game);
   EXPECT_EQ(column0, Column(game.board, 0));
   EXPECT_EQ(row0, RowCells(game.board[0]));
   EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), RowCells(game.nextRow));
   const std::vector<std::string> crazyBoard = BoardRows(game.board);
 
   game.mode = Normal;
-  SeedRandom(0);
-  NewBoard();
+  SeedRandom(game, 0);
+  NewBoard(game);
   EXPECT_EQ(crazyBoard, BoardRows(game.board));
   EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), RowCells(game.nextRow));
 }
 
 TEST_F(Deal, MakesExactly168DrawsInEitherMode) {
-  SeedRandom(7);
-  for (int i = 0; i < 168; i++) NextRandom();
-  const int draw169 = NextRandom();
+  SeedRandom(game, 7);
+  for (int i = 0; i < 168; i++) NextRandom(game);
+  const int draw169 = NextRandom(game);
   for (GameMode mode : {Normal, CrazyShift}) {
     game.mode = mode;
-    SeedRandom(7);
-    NewBoard();
-    EXPECT_EQ(draw169, NextRandom()) << "mode " << mode;
+    SeedRandom(game, 7);
+    NewBoard(game);
+    EXPECT_EQ(draw169, NextRandom(game)) << "mode " << mode;
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(Deal, CopiesTheBoardAndLeavesScoreAndSelectionAlone) {
   game.undoScore = 40;
   const std::vector<std::string> mask = BoardRows(game.selectionMask);
 
-  NewBoard();
+  NewBoard(game);
   EXPECT_EQ(BoardRows(game.board), BoardRows(game.shownBoard));
   EXPECT_EQ(BoardRows(game.board), BoardRows(game.undoBoard));
   EXPECT_EQ(mask, BoardRows(game.selectionMask));
@@ -91,8 +91,8 @@ TEST_F(Deal, NewGameTakesThePendingModeAndDropsTheHighlight) {
   game.undoScore = 40;
   settings.pendingMode = CrazyShift;
 
-  SeedRandom(0);
-  StartNewGame();
+  SeedRandom(game, 0);
+  StartNewGame(game, settings);
   EXPECT_EQ(CrazyShift, game.mode);
   EXPECT_EQ((std::vector<int32_t>{0, 0, 2, 2, 0, 0, 1, 0, 0, 4, 4, 1}), RowCells(game.nextRow));
   EXPECT_EQ(0, game.score);

@@ -2,20 +2,18 @@
 
 #include <cstring>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "storage/settings.h"
 #include "tests/support/platform_recorder.h"
 
 void RulesTest::SetUp() {
   game = GameState{};
-  game.mode = Normal;
-  game.popSoundIndex = 1;
   settings.pendingMode = Normal;
   settings.soundOn = 1;
   strcpy(dataDir, TestDataDir);
   ResetPlatformRecorder();
-  SeedRandom(12345);
+  SeedRandom(game, 12345);
 }
 
 void PlaceBoard(const std::vector<std::string>& rows) {
@@ -27,7 +25,7 @@ void PlaceBoard(const std::vector<std::string>& rows) {
       game.undoBoard[r][c] = game.board[r][c];
     }
   }
-  ClearSelection();
+  ClearSelection(game);
 }
 
 std::vector<std::string> Chessboard() {
@@ -69,4 +67,4 @@ std::string FallenText(const std::vector<int32_t>& waitingRow) {
 
 std::vector<std::string> NoMarks() { return std::vector<std::string>(BoardSize, std::string(BoardSize, '0')); }
 
-void ClickCell(int row, int column) { ClickBoardAt(15 + 20 * column, 65 + 20 * row); }
+void ClickCell(int row, int column) { ActOnDestruction(ClickBoardAt(game, settings, 15 + 20 * column, 65 + 20 * row)); }

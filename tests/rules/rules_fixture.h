@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/game_state.h"
+#include "tests/support/platform_recorder.h"
 #include "tests/support/temp_dir.h"
 
 constexpr char TestDataDir[] = "C:\\Gribouk\\Data\\";
@@ -33,5 +34,5 @@ std::string FallenText(const std::vector<int32_t>& waitingRow);
 // A selection mask with nothing in it, as BoardRows gives it.
 std::vector<std::string> NoMarks();
 
-// A click in the middle of cell (row, column).
+// A click in the middle of cell (row, column), acted on as a front end does.
 void ClickCell(int row, int column);

@@ -16,8 +16,8 @@ static const std::string EmptyLine(BoardSize, '0');
 static std::vector<int32_t> NextDrawnRow() {
   std::vector<int32_t> row(BoardSize);
   for (int i = 0; i < BoardSize; i++) {
-    row[i] = NextRandom() % 5;
-    if (NextRandom() % 2 != 0) row[i] = 0;
+    row[i] = NextRandom(game) % 5;
+    if (NextRandom(game) % 2 != 0) row[i] = 0;
   }
   return row;
 }
@@ -59,7 +59,7 @@ TEST_F(Settling, CellsFallWithinTheirColumnInOrder) {
     std::vector<std::string> rows(BoardSize, EmptyLine);
     for (int r = 0; r < BoardSize; r++) rows[r][5] = c.before[r];
     PlaceBoard(rows);
-    SettleBoard();
+    SettleBoard(game);
     std::vector<std::string> expected(BoardSize, EmptyLine);
     for (int r = 0; r < BoardSize; r++) expected[r][5] = c.after[r];
     EXPECT_EQ(expected, BoardRows(game.board)) << c.before;
@@ -83,7 +83,7 @@ TEST_F(Settling, CrazyShiftSlidesRowsRightAndNormalDoesNot) {
       rows[0] = c.before;
       game.mode = mode;
       PlaceBoard(rows);
-      SettleBoard();
+      SettleBoard(game);
       rows[0] = mode == CrazyShift ? c.crazyShift : c.before;
       EXPECT_EQ(rows, BoardRows(game.board)) << c.before << " mode " << mode;
       EXPECT_EQ(rows, BoardRows(game.shownBoard)) << c.before << " mode " << mode;
@@ -94,16 +94,16 @@ TEST_F(Settling, NormalGameMakesNoDrawsAndLeavesAnEmptyColumnEmpty) {
   std::vector<std::string> rows = Chessboard();
   for (int r = 0; r < BoardSize; r++) rows[r][0] = '1';
   PlaceBoard(rows);
-  SeedRandom(99);
-  const int firstDraw = NextRandom();
-  SeedRandom(99);
+  SeedRandom(game, 99);
+  const int firstDraw = NextRandom(game);
+  SeedRandom(game, 99);
   ClickCell(0, 0);
   ClickCell(5, 0);
   EXPECT_EQ(132, game.score);
   for (int r = 0; r < BoardSize; r++) rows[r][0] = '0';
   EXPECT_EQ(rows, BoardRows(game.board));
   EXPECT_EQ(std::vector<int32_t>(BoardSize, 0), RowCells(game.nextRow));
-  EXPECT_EQ(firstDraw, NextRandom());
+  EXPECT_EQ(firstDraw, NextRandom(game));
 }
 
 // Column 0 all colour 1 beside a full chessboard, in a CrazyShift game: destroying it
@@ -119,10 +119,10 @@ static void PlaceFeedableColumn(const std::vector<int32_t>& waitingRow) {
 TEST_F(Settling, EmptiedColumnZeroTakesTheWaitingRow) {
   const std::vector<int32_t> waitingRow = {0, 4, 0, 0, 1, 0, 0, 0, 0, 0, 0, 4};
   PlaceFeedableColumn(waitingRow);
-  SeedRandom(5);
+  SeedRandom(game, 5);
   const std::vector<int32_t> drawn = NextDrawnRow();
-  const int drawAfterFeed = NextRandom();
-  SeedRandom(5);
+  const int drawAfterFeed = NextRandom(game);
+  SeedRandom(game, 5);
 
   ClickCell(0, 0);
   ClickCell(0, 0);
@@ -134,16 +134,16 @@ TEST_F(Settling, EmptiedColumnZeroTakesTheWaitingRow) {
   EXPECT_EQ(expected, BoardRows(game.shownBoard));
   // One feed: 24 draws, and the row shown below the board is the one just drawn.
   EXPECT_EQ(drawn, RowCells(game.nextRow));
-  EXPECT_EQ(drawAfterFeed, NextRandom());
+  EXPECT_EQ(drawAfterFeed, NextRandom(game));
 }
 
 TEST_F(Settling, WaitingRowOfZerosBringsNothingAndTheFeedGoesOn) {
   PlaceFeedableColumn(std::vector<int32_t>(BoardSize, 0));
-  SeedRandom(5);
+  SeedRandom(game, 5);
   const std::vector<int32_t> second = NextDrawnRow();
   const std::vector<int32_t> third = NextDrawnRow();
   ASSERT_NE("000000000000", FallenText(second));
-  SeedRandom(5);
+  SeedRandom(game, 5);
 
   ClickCell(0, 0);
   ClickCell(0, 0);
@@ -158,21 +158,21 @@ TEST_F(Settling, FeedColumnDoesNothingWhileTheBottomLeftCellIsFilled) {
   game.mode = CrazyShift;
   PlaceBoard(Chessboard());
   game.nextRow[3] = 2;
-  SeedRandom(5);
-  const int firstDraw = NextRandom();
-  SeedRandom(5);
-  FeedColumn();
+  SeedRandom(game, 5);
+  const int firstDraw = NextRandom(game);
+  SeedRandom(game, 5);
+  FeedColumn(game);
   EXPECT_EQ(Chessboard(), BoardRows(game.board));
   EXPECT_EQ(2, game.nextRow[3]);
-  EXPECT_EQ(firstDraw, NextRandom());
+  EXPECT_EQ(firstDraw, NextRandom(game));
 }
 
 // Plays whole games by destroying the first block found, checking the board after each move.
 static void PlayOut(GameMode mode, uint32_t seed) {
   game.mode = mode;
-  SeedRandom(seed);
-  NewBoard();
-  for (int move = 0; move < 200 && CountPairs() > 0; move++) {
+  SeedRandom(game, seed);
+  NewBoard(game);
+  for (int move = 0; move < 200 && CountPairs(game) > 0; move++) {
     int row = -1, column = -1;
     for (int r = 0; r < BoardSize && row < 0; r++)
       for (int c = 0; c + 1 < BoardSize; c++)
@@ -232,6 +232,6 @@ TEST_F(Settling, CountPairsCountsEachPairFromBothSides) {
   };
   for (const Case& c : cases) {
     PlaceBoard(c.rows);
-    EXPECT_EQ(c.pairs, CountPairs()) << c.name;
+    EXPECT_EQ(c.pairs, CountPairs(game)) << c.name;
   }
 }

@@ -23,9 +23,9 @@ TEST_F(Undo, BeforeAnyDestructionKeepsTheDealAndScoreZero) {
   ClickCell(0, 0);
   ClickCell(0, 0);
   ASSERT_EQ(2, game.score);
-  StartNewGame();
+  StartNewGame(game, settings);
   const std::vector<std::string> dealt = BoardRows(game.board);
-  UndoLastAction();
+  UndoLastAction(game);
   EXPECT_EQ(dealt, BoardRows(game.board));
   EXPECT_EQ(0, game.score);
 }
@@ -40,12 +40,12 @@ TEST_F(Undo, TwiceGivesTheSameBoardAndScoreAndLeavesTheRestAlone) {
   const std::vector<std::string> undoBoard = BoardRows(game.undoBoard);
   const std::vector<int32_t> nextRow = RowCells(game.nextRow);
   const int32_t popSoundIndex = game.popSoundIndex;
-  SeedRandom(77);
-  const int nextDraw = NextRandom();
-  SeedRandom(77);
+  SeedRandom(game, 77);
+  const int nextDraw = NextRandom(game);
+  SeedRandom(game, 77);
 
   for (int undo = 0; undo < 2; undo++) {
-    UndoLastAction();
+    UndoLastAction(game);
     EXPECT_EQ(TwoBlocks(), BoardRows(game.board)) << "undo " << undo;
     EXPECT_EQ(TwoBlocks(), BoardRows(game.shownBoard)) << "undo " << undo;
     EXPECT_EQ(30, game.score) << "undo " << undo;
@@ -57,7 +57,7 @@ TEST_F(Undo, TwiceGivesTheSameBoardAndScoreAndLeavesTheRestAlone) {
   EXPECT_EQ(CrazyShift, game.mode);
   EXPECT_EQ(0, game.lastRow);
   EXPECT_EQ(1, game.lastColumn);
-  EXPECT_EQ(nextDraw, NextRandom());
+  EXPECT_EQ(nextDraw, NextRandom(game));
 }
 
 TEST_F(Undo, AfterTwoDestructionsOnlyTheSecondIsTakenBack) {
@@ -68,7 +68,7 @@ TEST_F(Undo, AfterTwoDestructionsOnlyTheSecondIsTakenBack) {
   ClickCell(11, 11);
   ClickCell(11, 11);
   ASSERT_EQ(8, game.score);
-  UndoLastAction();
+  UndoLastAction(game);
   EXPECT_EQ(afterFirst, BoardRows(game.board));
   EXPECT_EQ(2, game.score);
 }
@@ -79,7 +79,7 @@ TEST_F(Undo, DropsTheHighlightAndTheNextClickSelectsAgain) {
   ClickCell(0, 0);
   ClickCell(10, 11);
   ASSERT_EQ(6, game.selectionValue);
-  UndoLastAction();
+  UndoLastAction(game);
   EXPECT_EQ(0, game.selectionValue);
   EXPECT_EQ(NoMarks(), BoardRows(game.selectionMask));
   EXPECT_EQ(TwoBlocks(), BoardRows(game.shownBoard));
@@ -103,7 +103,7 @@ TEST_F(Undo, CrazyShiftFeedsAgainFromTheLastDrawnRow) {
   ASSERT_EQ(4, game.board[11][0]);
   const std::vector<int32_t> drawn = RowCells(game.nextRow);
 
-  UndoLastAction();
+  UndoLastAction(game);
   EXPECT_EQ(rows, BoardRows(game.board));
   EXPECT_EQ(drawn, RowCells(game.nextRow));
 

@@ -32,9 +32,11 @@ struct Game {
   int32_t score;  // as this test's own replay scored it
 };
 
+static GameState game;  // the test's own, on which it plays and replays games
+
 static Game FinishedGame(GameMode mode, uint32_t seed) {
   Game played{DealOfTheDay(TestDay, mode), mode, {}, 0};
-  played.actions = PlayRandomGame(played.deal, mode, seed, MaxActions);
+  played.actions = PlayRandomGame(game, played.deal, mode, seed, MaxActions);
   played.score = game.score;
   return played;
 }
@@ -120,8 +122,8 @@ TEST_P(Api, SubmittedGamesAreRankedReadAndReplayToTheirScore) {
     std::string error;
     ASSERT_TRUE(DecodeActions(stored["moves"].get<std::string>(), actions, error));
     EXPECT_EQ(games[i].actions, actions);
-    StartDeal(stored["deal"], static_cast<GameMode>(stored["mode"].get<int>()));
-    for (uint8_t action : actions) ASSERT_TRUE(PlayAction(action));
+    const GameMode mode = static_cast<GameMode>(stored["mode"].get<int>());
+    ASSERT_EQ(actions.size(), ReplayRecord(game, stored["deal"], mode, actions.data(), actions.size()));
     EXPECT_EQ(stored["score"], game.score);
   }
   Get(*server, "/api/games/999999", 404);

@@ -9,13 +9,15 @@
 
 namespace {
 
+GameState game;  // the test's own, on which it plays the games it submits
+
 const int64_t Day = DayNumber(2026, 6, 15);
 const int64_t Morning = Day * SecondsADay + 11 * 3600 + 59 * 60;  // within yesterday's grace
 const int64_t Afternoon = Day * SecondsADay + 12 * 3600;          // past it
 
 Submission Finished(int64_t day, GameMode mode, uint32_t seed) {
   Submission submission{DealOfTheDay(day, mode), mode, {}, "A"};
-  submission.actions = PlayRandomGame(submission.deal, mode, seed, MaxActions);
+  submission.actions = PlayRandomGame(game, submission.deal, mode, seed, MaxActions);
   return submission;
 }
 
@@ -74,10 +76,10 @@ TEST(GameCheck, ForgedGamesAreRefusedSayingWhy) {
   // A game of a deal the generator reaches again by chance is no way around the check:
   // a single cell cannot destroy anything.
   forge("a lone cell", Afternoon, "destroys no block", [](Submission& s) {
-    StartDeal(s.deal, s.mode);
+    StartDeal(game, s.deal, s.mode);
     for (uint8_t cell = 0; cell < CellCount; cell++) {
-      StartDeal(s.deal, s.mode);
-      if (!PlayAction(cell)) {
+      StartDeal(game, s.deal, s.mode);
+      if (!PlayAction(game, cell)) {
         s.actions.insert(s.actions.begin(), cell);
         return;
       }

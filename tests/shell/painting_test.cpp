@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "storage/high_scores.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
 #include "storage/settings.h"

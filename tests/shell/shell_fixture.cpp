@@ -8,7 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
@@ -133,7 +133,7 @@ void MainWindowTest::SetUp() {
     for (const char* tiles : {"formes\\", "boules\\"})
       WriteBitmapFile(DataPath(tiles + std::to_string(value) + ".bmp"), size, size, TileColour(value));
   }
-  memset(&game, 0, sizeof game);
+  game = GameState{};
   memset(&normalScores, 0, sizeof normalScores);
   memset(&crazyScores, 0, sizeof crazyScores);
   settings.tileSet = Shapes;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "data_folder/data_folder.h"
 #include "resources/resource.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/shell.h"
-#include "tests/shell/shell_fixture.h"
 #include "storage/settings.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace {
 

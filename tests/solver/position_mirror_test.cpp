@@ -3,8 +3,9 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
-#include "rules/game_state.h"
+#include "rules/game_record.h"
 #include "solver/position.h"
 #include "tests/solver/solver_fixture.h"
 
@@ -45,8 +46,7 @@ TEST_P(PositionMirrorTest, RandomClicksOnManyDealsPlayAsTheRules) {
   for (uint32_t deal = 0; clicks < ClicksPerShard; deal++) {
     const uint32_t seed = deal * 2654435761u + static_cast<uint32_t>(shard) * 1000003u;
     Position position = DealPosition(seed, rules);
-    game.score = 0;
-    ClearSelection();
+    StartDeal(game, seed, rules == RuleSet::CrazyShift ? CrazyShift : Normal);
     ASSERT_TRUE(SameAsGame(position)) << "deal " << seed;
     for (int i = 0; i < ClicksPerDeal; i++) {
       // Mostly cells of a block, so that games go deep; sometimes any cell.
@@ -115,11 +115,19 @@ TEST_F(SolverTest, ASnakeIsListedAsTheClickThatLightsItWhole) {
   EXPECT_EQ(38, LightBlock(position, moves[0]).count);
 }
 
-TEST_F(SolverTest, ADealCarriesTheGeneratorOfTheCore) {
+TEST_F(SolverTest, ADealCarriesTheGeneratorOfTheCoreAndLeavesItsGameAlone) {
+  StartDeal(game, 777, Normal);
+  const std::vector<std::string> board = BoardRows(game.board);
+  const uint32_t generator = game.randomState;
   Position position = DealPosition(12345, RuleSet::CrazyShift);
-  int next[3] = {NextRandom(), NextRandom(), NextRandom()};
-  SeedRandom(position.randomState);
-  for (int draw : next) EXPECT_EQ(draw, NextRandom());
+  EXPECT_EQ(board, BoardRows(game.board));
+  EXPECT_EQ(generator, game.randomState);
+
+  StartDeal(game, 12345, CrazyShift);
+  EXPECT_TRUE(SameAsGame(position));
+  int next[3] = {NextRandom(game), NextRandom(game), NextRandom(game)};
+  SeedRandom(game, position.randomState);
+  for (int draw : next) EXPECT_EQ(draw, NextRandom(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PositionMirrorTest,

@@ -44,10 +44,10 @@ Position PositionOfGame(uint32_t randomState, RuleSet rules) {
 
 int32_t ReplayThroughCore(uint32_t deal, RuleSet rules, const std::vector<Move>& moves) {
   game.mode = rules == RuleSet::CrazyShift ? CrazyShift : Normal;
-  SeedRandom(deal);
-  NewBoard();
+  SeedRandom(game, deal);
+  NewBoard(game);
   game.score = 0;
-  ClearSelection();
+  ClearSelection(game);
   for (size_t i = 0; i < moves.size(); i++) {
     ClickCell(moves[i].row, moves[i].column);
     EXPECT_GT(game.selectionValue, 0) << "move " << i << " lights nothing";

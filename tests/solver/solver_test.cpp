@@ -48,7 +48,7 @@ TEST_F(SolverTest, NormalLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) {
     Line line = SearchBestLine(start, Nodes(30000), DefaultWeights(RuleSet::Normal));
     EXPECT_GE(line.score, GreedyLine(start).score) << "deal " << deal;
     EXPECT_EQ(line.score, ReplayThroughCore(deal, RuleSet::Normal, line.moves)) << "deal " << deal;
-    EXPECT_EQ(0, CountPairs()) << "deal " << deal;
+    EXPECT_EQ(0, CountPairs(game)) << "deal " << deal;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 #include "rules/game_state.h"
 #include "storage/high_score_entry.h"
 #include "storage/high_scores.h"
@@ -52,7 +52,7 @@ TEST_F(ScoreEntry, ARankingScoreEntersAboveEqualOnes) {
     SaveScores();
     ResetPlatformRecorder();
     game.score = c.score;
-    CheckHighScore();
+    RunGameEndStep();
     EXPECT_EQ(WholeEntry, CallNames());
     LoadScores();
     EXPECT_EQ(c.table, TableEntries(normalScores));
@@ -62,7 +62,7 @@ TEST_F(ScoreEntry, ARankingScoreEntersAboveEqualOnes) {
 TEST_F(ScoreEntry, AScoreBelowTheTableDoesNothingAtAll) {
   remove("SCORES.sco");
   game.score = 99;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_TRUE(platformCalls.empty());
   EXPECT_FALSE(FileExists("SCORES.sco"));
   EXPECT_EQ(ordered, TableEntries(normalScores));
@@ -71,7 +71,7 @@ TEST_F(ScoreEntry, AScoreBelowTheTableDoesNothingAtAll) {
 TEST_F(ScoreEntry, EmptyTablesTakeAnyScoreAtTheTop) {
   ResetScores();
   game.score = 0;
-  CheckHighScore();
+  RunGameEndStep();
   LoadScores();
   EXPECT_EQ((Entries{{"Le Roi", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0}, {"<...VIDE...>", 0},
                      {"<...VIDE...>", 0}}),
@@ -81,7 +81,7 @@ TEST_F(ScoreEntry, EmptyTablesTakeAnyScoreAtTheTop) {
 TEST_F(ScoreEntry, FanfarePlaysWithTheSoundOff) {
   settings.soundOn = 0;
   game.score = 600;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_EQ(std::vector<std::string>{"C:\\Gribouk\\Data\\tada.wav"}, RecordedSounds());
   EXPECT_EQ(WholeEntry, CallNames());
 }
@@ -90,7 +90,7 @@ TEST_F(ScoreEntry, FanfarePlaysWithTheSoundOff) {
 TEST_F(ScoreEntry, NoFanfareWithoutADataFolder) {
   dataDir[0] = '\0';
   game.score = 600;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_TRUE(RecordedSounds().empty());
   EXPECT_EQ((std::vector<std::string>{"name dialog", "scores dialog"}), CallNames());
 }
@@ -103,7 +103,7 @@ TEST_F(ScoreEntry, OnlyTheTableOfTheGamesModeChanges) {
     SaveScores();
     game.mode = mode;
     game.score = 450;
-    CheckHighScore();
+    RunGameEndStep();
     LoadScores();
     const Entries entered = {{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}};
     EXPECT_EQ(mode == Normal ? entered : ordered, TableEntries(normalScores));
@@ -114,7 +114,7 @@ TEST_F(ScoreEntry, OnlyTheTableOfTheGamesModeChanges) {
 TEST_F(ScoreEntry, TheNameIsStoredAsTyped) {
   strcpy(settings.playerName, "100% %s sur");
   game.score = 600;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_STREQ("100%\xA4%s\xA4sur", normalScores.entries[0].name);
   EXPECT_EQ(0u, ReadWholeFile("SCORES.sco").find("100%\xA4%s\xA4sur 600 A 500 "));
 }
@@ -124,9 +124,9 @@ TEST_F(ScoreEntry, ANewGameOrOptionsWhileTheNameIsAskedChangeNothingStored) {
   game.score = 450;
   onNameDialog = [] {
     settings.pendingMode = Normal;
-    StartNewGame();
+    StartNewGame(game, settings);
   };
-  CheckHighScore();
+  RunGameEndStep();
   LoadScores();
   EXPECT_EQ((Entries{{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}}), TableEntries(crazyScores));
   EXPECT_EQ(ordered, TableEntries(normalScores));
@@ -145,7 +145,7 @@ TEST_F(ScoreEntry, WhateverHappensWhileTheNameIsAskedNoEntryIsLost) {
        [] {
          if (game.score == 450) return;  // the second game's own name dialog
          game.score = 450;
-         CheckHighScore();
+         RunGameEndStep();
        },
        {{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"Le Roi", 350}, {"C", 300}}},
   };
@@ -156,7 +156,7 @@ TEST_F(ScoreEntry, WhateverHappensWhileTheNameIsAskedNoEntryIsLost) {
     ResetPlatformRecorder();
     onNameDialog = c.meanwhile;
     game.score = 350;
-    CheckHighScore();
+    RunGameEndStep();
     LoadScores();
     EXPECT_EQ(c.table, TableEntries(normalScores));
   }
@@ -168,7 +168,7 @@ TEST_F(ScoreEntry, ATableBeatenMeanwhileTakesNoEntry) {
     FillTable(normalScores, FiveTimes("Z", 1000));
     SaveScores();
   };
-  CheckHighScore();
+  RunGameEndStep();
   LoadScores();
   EXPECT_EQ(FiveTimes("Z", 1000), TableEntries(normalScores));
   EXPECT_EQ(WholeEntry, CallNames());
@@ -178,7 +178,7 @@ TEST_F(ScoreEntry, ANameDialogEndedWithoutOkStoresTheShownNameAndStops) {
   remove("SCORES.sco");
   nameDialogConfirms = false;
   game.score = 350;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_EQ((std::vector<std::string>{"sound", "name dialog"}), CallNames());
   LoadScores();
   EXPECT_EQ((Entries{{"A", 500}, {"B", 400}, {"Le Roi", 350}, {"C", 300}, {"D", 200}}), TableEntries(normalScores));
@@ -190,16 +190,16 @@ TEST_F(ScoreEntry, AnEntryPlacedLaterKeepsWhatItTookAtTheGameEnd) {
   nameDialogDeferred = true;
   game.mode = CrazyShift;
   game.score = 450;
-  CheckHighScore();
+  RunGameEndStep();
   EXPECT_EQ((std::vector<std::string>{"sound", "name dialog"}), CallNames());
   ASSERT_EQ(1u, askedEntries.size());
   LoadScores();
   EXPECT_EQ(ordered, TableEntries(crazyScores));  // nothing stored while the name is asked
 
   settings.pendingMode = Normal;
-  StartNewGame();
+  StartNewGame(game, settings);
   game.score = 5;
-  EnterHighScore(askedEntries[0], true);
+  EnterAskedEntry(askedEntries[0], true);
   EXPECT_EQ(WholeEntry, CallNames());
   LoadScores();
   EXPECT_EQ((Entries{{"A", 500}, {"Le Roi", 450}, {"B", 400}, {"C", 300}, {"D", 200}}), TableEntries(crazyScores));
@@ -213,7 +213,7 @@ TEST_F(ScoreEntry, AnEntrySavedByAnotherCopyMeanwhileIsKept) {
       "A 500 Kid 450 B 400 C 300 D 200 Zed 999 A 500 B 400 C 300 D 200 ";
   onNameDialog = [&] { WriteWholeFile("SCORES.sco", otherCopysFile); };
   game.score = 350;
-  CheckHighScore();
+  RunGameEndStep();
   const Entries normal = {{"A", 500}, {"Kid", 450}, {"B", 400}, {"Le Roi", 350}, {"C", 300}};
   const Entries crazy = {{"Zed", 999}, {"A", 500}, {"B", 400}, {"C", 300}, {"D", 200}};
   // The tables hold what was saved, names in stored form.

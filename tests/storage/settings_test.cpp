@@ -59,7 +59,7 @@ TEST_F(SettingsFile, NamesComeBackInDisplayForm) {
     EnterName(c.entered);
     SaveSettings();
     settings = Settings{Normal, Shapes, 0, "", ""};
-    LoadSettings();
+    LoadSettings(game);
     EXPECT_EQ(c.displayed, settings.playerName);
     std::string stored = c.displayed;
     EncodeName(&stored[0]);
@@ -92,7 +92,7 @@ TEST_F(SettingsFile, LoadsFlagsFromTheFirstCharacterOfEachToken) {
     game.mode = Normal;
     settings = Settings{CrazyShift, Shapes, 0, "old", "old"};
     WriteWholeFile("Reglages.cfg", c.bytes);
-    LoadSettings();
+    LoadSettings(game);
     EXPECT_EQ(c.crazy ? CrazyShift : Normal, game.mode);
     EXPECT_EQ(game.mode, settings.pendingMode);
     EXPECT_EQ(c.balls ? Balls : Shapes, settings.tileSet);
@@ -102,7 +102,7 @@ TEST_F(SettingsFile, LoadsFlagsFromTheFirstCharacterOfEachToken) {
 }
 
 TEST_F(SettingsFile, MissingFileLeavesTheStartValues) {
-  LoadSettings();
+  LoadSettings(game);
   EXPECT_EQ(Normal, game.mode);
   EXPECT_EQ(Normal, settings.pendingMode);
   EXPECT_EQ(Shapes, settings.tileSet);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/high_scores.h"
+#include "tests/support/platform_recorder.h"
 #include "tests/support/temp_dir.h"
 
 class StorageTest : public ::testing::Test {

@@ -116,7 +116,7 @@ TEST_F(TwoCopies, NeitherLosesTheOthersEntry) {
   for (int wait = 0; wait < 600 && !FileExists(HeldMarker); wait++)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(FileExists(HeldMarker)) << "the other copy never took the lock";
-  EnterHighScore({350, Normal}, false);
+  EnterHighScore({350, Normal});
   EXPECT_EQ(0, WaitForOtherCopy(&other));
 
   const std::string both = "A 500 Kid 450 B 400 Le\xA4Roi 350 C 300 A 500 B 400 C 300 D 200 E 100 ";

@@ -1,7 +1,8 @@
 #include "tests/support/platform_recorder.h"
 
-#include "rules/platform.h"
-#include "storage/high_score_entry.h"
+#include "data_folder/data_folder.h"
+
+GameState game;
 
 std::vector<PlatformCall> platformCalls;
 std::function<void()> onNameDialog;
@@ -26,17 +27,29 @@ std::vector<std::string> RecordedSounds() {
   return sounds;
 }
 
-void PlaySoundAsync(const char* path) { platformCalls.push_back({"sound", path}); }
+static char soundPath[PathSize];
 
-void AskPlayerName(PendingEntry entry) {
+void ActOnDestruction(const Destruction& destruction) {
+  if (!destruction.done) return;
+  if (destruction.popSound != 0 && PopSoundPath(soundPath, sizeof soundPath, destruction.popSound))
+    platformCalls.push_back({"sound", soundPath});
+  if (destruction.gameOver) RunGameEndStep();
+}
+
+void RunGameEndStep() {
+  PendingEntry entry;
+  if (!CheckHighScore(game, &entry)) return;
+  if (FanfarePath(soundPath, sizeof soundPath)) platformCalls.push_back({"sound", soundPath});
   platformCalls.push_back({"name dialog", ""});
   askedEntries.push_back(entry);
   if (nameDialogDeferred) return;
   if (onNameDialog) onNameDialog();
-  EnterHighScore(entry, nameDialogConfirms);
+  EnterAskedEntry(entry, nameDialogConfirms);
 }
 
-void RunScoresDialog() {
+void EnterAskedEntry(PendingEntry entry, bool confirmed) {
+  EnterHighScore(entry);
+  if (!confirmed) return;
   platformCalls.push_back({"scores dialog", ""});
   if (onScoresDialog) onScoresDialog();
 }

@@ -1,10 +1,16 @@
-// Stands in for the Windows shell in core tests: records every platform call.
+// Stands in for a front end in core tests: keeps the game the tests play, and records what a
+// front end does when a destruction hands on its sound and the end of the game.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "rules/game_end.h"
+#include "rules/settling.h"
+#include "storage/high_score_entry.h"
+#include "storage/settings.h"
+
+// The tests' game, as each front end keeps one.
+extern GameState game;
 
 struct PlatformCall {
   std::string what;  // "sound", "name dialog" or "scores dialog"
@@ -13,15 +19,23 @@ struct PlatformCall {
 
 extern std::vector<PlatformCall> platformCalls;
 
-// Run inside AskPlayerName / RunScoresDialog, to act while the dialog would be open.
+// Run while the name dialog / the high-scores dialog would be open, to act meanwhile.
 extern std::function<void()> onNameDialog;
 extern std::function<void()> onScoresDialog;
 // How the name dialog ends: true as if OK was pressed.
 extern bool nameDialogConfirms;
-// False: AskPlayerName places the entry before it returns, as a modal dialog does.
-// True: it only keeps the entry in askedEntries, as a page does until the player answers.
+// False: the entry is placed before the game-end step returns, as a modal dialog does.
+// True: it is only kept in askedEntries, as a page does until the player answers.
 extern bool nameDialogDeferred;
 extern std::vector<PendingEntry> askedEntries;
 
 void ResetPlatformRecorder();
 std::vector<std::string> RecordedSounds();
+
+// As a front end after a board click: the pop sound recorded, then the game-end step.
+void ActOnDestruction(const Destruction& destruction);
+// The game-end step on game, as the Windows program runs it: CheckHighScore, then for a score
+// that ranks the fanfare, the name dialog and the entry placed.
+void RunGameEndStep();
+// The name dialog has ended: the entry placed, then the high-scores dialog after OK.
+void EnterAskedEntry(PendingEntry entry, bool confirmed);

@@ -30,5 +30,7 @@ test("a server that sends the program under another type still gets the same dea
   });
   assert.deepEqual(await readBoard(page), nativeDeal(seconds, oracleFolder()));
   assert.deepEqual(errors, []);
+  // A fetch of the program still on its way when the context closes must not fail the test.
+  await context.unrouteAll({ behavior: "ignoreErrors" });
   await context.close();
 });

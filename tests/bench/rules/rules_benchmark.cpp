@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "rules/board_click.h"
-#include "rules/game_state.h"
-#include "storage/high_scores.h"
-#include "storage/settings.h"
-
-// The rules reach the platform only for sounds and the game-end dialogs; here those do nothing.
-#include "rules/platform.h"
-void PlaySoundAsync(const char*) {}
-void AskPlayerName(PendingEntry) {}
-void RunScoresDialog() {}
+#include "rules/settings.h"
 
 namespace {
+
+// The rules hand sounds and game ends to their front end; here nothing acts on them.
+GameState game;
+Settings settings;
 
 struct Cell {
   int row;
@@ -24,19 +20,12 @@ struct Cell {
 };
 
 // The middle of a cell, in client pixels.
-void Click(Cell cell) { ClickBoardAt(5 + 20 * cell.column + 10, 55 + 20 * cell.row + 10); }
-
-// No score can rank, so a game end never opens a dialog nor writes the high-score file.
-void FillTablesOutOfReach() {
-  for (HighScoreTable* table : {&normalScores, &crazyScores})
-    for (HighScoreEntry& entry : table->entries) entry.score = INT32_MAX;
-}
+void Click(Cell cell) { ClickBoardAt(game, settings, 5 + 20 * cell.column + 10, 55 + 20 * cell.row + 10); }
 
 void DealFreshGame(uint32_t seed, GameMode mode) {
-  FillTablesOutOfReach();
   settings.pendingMode = mode;
-  SeedRandom(seed);
-  StartNewGame();
+  SeedRandom(game, seed);
+  StartNewGame(game, settings);
 }
 
 // The player's choice: the cell whose click highlights the most, found through the rules
@@ -47,14 +36,14 @@ Cell LargestBlock() {
   for (int r = 0; r < BoardSize; r++)
     for (int c = 0; c < BoardSize; c++) {
       if (game.board[r][c] == 0) continue;
-      ClearSelection();
+      ClearSelection(game);
       Click({r, c});
       if (game.selectionValue > bestValue) {
         bestValue = game.selectionValue;
         best = {r, c};
       }
     }
-  ClearSelection();
+  ClearSelection(game);
   return best;
 }
 
@@ -150,7 +139,7 @@ void DestroyWithSettling(benchmark::State& state) {
     const ArmedGame& round = armed[next];
     next = (next + 1) % armed.size();
     game = round.state;
-    SeedRandom(round.seed);
+    SeedRandom(game, round.seed);
     Click(round.cell);
     benchmark::DoNotOptimize(game.score);
   }

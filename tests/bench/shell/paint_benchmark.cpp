@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_state.h"
 #include "shell/painting.h"
 #include "shell/shell.h"
 #include "shell/start_up.h"
+#include "storage/settings.h"
 
 // The baseline: 157 loads a paint, each picture drawn with DrawStateA and deleted at once.
 static void DrawFileAt(const char* folder, int value, int x, int y, int size) {
@@ -101,15 +102,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: paint_benchmark [PAINTS]\n");
     return 2;
   }
-  SeedRandom(1);
+  SeedRandom(game, 1);
   GetModuleDir(dataDir, PathSize);
   AppendDataFolder();
-  NewBoard();
+  NewBoard(game);
   SetTileDir();
   if (!OpenMainWindow(GetModuleHandleA(nullptr))) return 1;
   // A highlighted block too, so that a paint shows highlighted pictures as well.
   for (int cell = 0; cell < BoardSize * BoardSize && game.selectionValue == 0; cell++)
-    ClickBoardAt(5 + 20 * (cell % BoardSize) + 10, 55 + 20 * (cell / BoardSize) + 10);
+    ActOnDestruction(ClickBoardAt(game, settings, 5 + 20 * (cell % BoardSize) + 10, 55 + 20 * (cell / BoardSize) + 10));
 
   printf("data folder %s\n", dataDir);
   Measure(paints, true, "paint with the background");

@@ -23,11 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "data_folder/data_folder.h"
 #include "rules/board_click.h"
-#include "rules/data_folder.h"
 #include "rules/game_record.h"
 #include "rules/game_state.h"
-#include "rules/platform.h"
 #include "rules/settings.h"
 #include "rules/settling.h"
 #include "rules/undo.h"
@@ -37,7 +36,10 @@
 
 namespace {
 
-// What the platform was asked since the last step was printed.
+// The game, as the page keeps one.
+GameState game;
+
+// What the page was asked since the last step was printed.
 std::vector<std::string> soundsPlayed;
 std::vector<PendingEntry> entriesWaiting;  // the name dialog is open while one waits
 bool scoresDialogShown = false;
@@ -127,13 +129,13 @@ void PrintStep(const std::string& actionJson) {
   json += "],\"score\":" + std::to_string(game.score);
   json += ",\"selectionValue\":" + std::to_string(game.selectionValue);
   json += ",\"mode\":" + std::to_string(game.mode);
-  json += ",\"deal\":" + std::to_string(dealNumber);
+  json += ",\"deal\":" + std::to_string(game.dealNumber);
   json += ",\"bestScore\":" + std::to_string(best.entries[0].score);
   json += ",\"pendingMode\":" + std::to_string(settings.pendingMode);
   json += ",\"tileSet\":" + std::to_string(settings.tileSet);
   json += ",\"soundOn\":" + std::to_string(settings.soundOn);
   json += ",\"playerName\":" + Quoted(settings.playerName);
-  json += ",\"gameOver\":" + std::string(CountPairs() == 0 ? "true" : "false");
+  json += ",\"gameOver\":" + std::string(CountPairs(game) == 0 ? "true" : "false");
   json += ",\"sounds\":[";
   for (size_t i = 0; i < soundsPlayed.size(); i++) json += (i ? "," : "") + Quoted(soundsPlayed[i]);
   json += "],\"nameAsked\":" + std::string(entriesWaiting.empty() ? "false" : "true");
@@ -147,8 +149,26 @@ void PrintStep(const std::string& actionJson) {
   scoresDialogShown = false;
 }
 
+// What the page does after a click: the pop sound of a destruction, and at the end of a game
+// the fanfare and the name dialog of a score that ranks, which stays open until a "name"
+// action confirms it.
+void ActOnDestruction(const Destruction& destruction) {
+  static char path[PathSize];
+  if (!destruction.done) return;
+  if (destruction.popSound != 0 && PopSoundPath(path, sizeof path, destruction.popSound)) soundsPlayed.push_back(path);
+  PendingEntry entry;
+  if (!destruction.gameOver || !CheckHighScore(game, &entry)) return;
+  if (FanfarePath(path, sizeof path)) soundsPlayed.push_back(path);
+  entriesWaiting.push_back(entry);
+}
+
+void ShowScoresDialog() {
+  LoadScores();  // the dialog loads the tables as it opens
+  scoresDialogShown = true;
+}
+
 void Click(int x, int y) {
-  ClickBoardAt(x, y);
+  ActOnDestruction(ClickBoardAt(game, settings, x, y));
   PrintStep("{\"click\":[" + std::to_string(x) + "," + std::to_string(y) + "]}");
 }
 
@@ -195,7 +215,8 @@ void ConfirmName(const std::string& name) {
   SaveSettings();
   PendingEntry entry = entriesWaiting.front();
   entriesWaiting.erase(entriesWaiting.begin());
-  EnterHighScore(entry, true);
+  EnterHighScore(entry);
+  ShowScoresDialog();
 }
 
 // The bytes in the scores file's place, then read into the tables in memory.
@@ -218,15 +239,6 @@ int Usage() {
 
 }  // namespace
 
-// The platform, as the page provides it: sounds start and return, the name dialog stays
-// open until a "name" action confirms it.
-void PlaySoundAsync(const char* path) { soundsPlayed.push_back(path); }
-void AskPlayerName(PendingEntry entry) { entriesWaiting.push_back(entry); }
-void RunScoresDialog() {
-  LoadScores();  // the dialog loads the tables as it opens
-  scoresDialogShown = true;
-}
-
 int main(int argc, char** argv) {
   int next = 1;
   uint32_t seed = 0;
@@ -235,11 +247,11 @@ int main(int argc, char** argv) {
     next += 2;
   }
   // The page's start-up: the seed, the data folder, the files, the first deal.
-  SeedRandom(seed);
+  SeedRandom(game, seed);
   JoinPath(dataDir, sizeof dataDir, "Data/", "");
-  LoadSettings();
+  LoadSettings(game);
   LoadScores();
-  NewBoard();
+  NewBoard(game);
   printf("{\"seed\":%u,\"steps\":[", seed);
   PrintStep("\"start\"");
 
@@ -250,16 +262,16 @@ int main(int argc, char** argv) {
       Click(atoi(argv[next]), atoi(argv[next + 1]));
       next += 2;
     } else if (action == "undo") {
-      UndoLastAction();
+      UndoLastAction(game);
       PrintStep("\"undo\"");
     } else if (action == "new") {
-      StartNewGame();
+      StartNewGame(game, settings);
       PrintStep("\"new\"");
     } else if (action == "deal" && left >= 2 && IsFlag(argv[next + 1])) {
       std::string deal = argv[next];
       GameMode mode = argv[next + 1][0] == '1' ? CrazyShift : Normal;
       next += 2;
-      StartDeal(static_cast<uint32_t>(strtoul(deal.c_str(), nullptr, 10)), mode);
+      StartDeal(game, static_cast<uint32_t>(strtoul(deal.c_str(), nullptr, 10)), mode);
       PrintStep("{\"deal\":[" + deal + "," + std::to_string(mode) + "]}");
     } else if (action == "reset") {
       ResetScores();

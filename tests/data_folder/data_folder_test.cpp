@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 
 TEST(JoinPath, CopiesFolderAndNameWhenTheyFit) {
   char out[32];

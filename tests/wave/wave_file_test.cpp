@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/wave_file.h"
 #include "tests/support/damaged_waves.h"
+#include "wave/wave_file.h"
 
 namespace {
 

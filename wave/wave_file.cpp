@@ -1,4 +1,4 @@
-#include "rules/wave_file.h"
+#include "wave/wave_file.h"
 
 #include <cstdint>
 #include <cstring>

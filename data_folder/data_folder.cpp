@@ -1,5 +1,6 @@
-#include "rules/data_folder.h"
+#include "data_folder/data_folder.h"
 
+#include <cstdio>
 #include <cstring>
 
 char dataDir[PathSize];
@@ -23,3 +24,11 @@ bool DataFilePath(char* out, size_t outSize, const char* folder, const char* fil
   if (outSize > 0) out[0] = '\0';
   return false;
 }
+
+bool PopSoundPath(char* out, size_t outSize, int popSound) {
+  char fileName[24];
+  snprintf(fileName, sizeof fileName, "Gribo%d.wav", popSound);
+  return DataFilePath(out, outSize, dataDir, fileName);
+}
+
+bool FanfarePath(char* out, size_t outSize) { return DataFilePath(out, outSize, dataDir, "tada.wav"); }

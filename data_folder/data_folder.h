@@ -18,3 +18,8 @@ bool JoinPath(char* out, size_t outSize, const char* folder, const char* fileNam
 // JoinPath for a file of the data or tile folder: an empty folder is none known (not the
 // current directory), which gives no path either.
 bool DataFilePath(char* out, size_t outSize, const char* folder, const char* fileName);
+
+// The data folder's wave files: pop sound n (1 or 2) of a destruction, and the fanfare of a
+// new high score. No path, as DataFilePath, when no data folder is known or it would not fit.
+bool PopSoundPath(char* out, size_t outSize, int popSound);
+bool FanfarePath(char* out, size_t outSize);

@@ -1,3 +1,0 @@
-#include "rules/settings.h"
-
-Settings settings = {Normal, Shapes, 0, "", ""};
