@@ -57,7 +57,7 @@ TEST_F(SolverTest, PlainBeamLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) 
   for (uint32_t deal : {1u, 77u}) {
     Line line = PlainBeamLine(DealPosition(deal, RuleSet::Normal), 300);
     EXPECT_EQ(line.score, ReplayThroughCore(deal, RuleSet::Normal, line.moves)) << "deal " << deal;
-    EXPECT_EQ(0, CountPairs()) << "deal " << deal;
+    EXPECT_EQ(0, CountPairs(game)) << "deal " << deal;
   }
 }
 
