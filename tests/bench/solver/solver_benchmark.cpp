@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
         line.score = played.end.score;
         moves = static_cast<long>(played.moves.size());
         over = played.over;
+        line.searched = played.searched;
       }
       double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
       std::lock_guard<std::mutex> lock(printing);
