@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "drawing.h"
 #include "font.h"
@@ -15,6 +16,9 @@ const Rgb kCaption = {0.86, 0.89, 1.0};
 // Where the program puts the board, the waiting row and its five values.
 const double kBoardLeft = 5, kBoardTop = 55, kWaitingRowTop = 302;
 const double kPanelLeft = 250;
+// The board's frame, from its top edge to its bottom one, the waiting row within it.
+const double kFrameTop = 51, kFrameBottom = 326;
+const double kCaptionSize = 11;
 
 // The white slots take the program's white text boxes (24 to 30 pixels high, reaching the
 // right edge at worst), so that they show as part of the picture and hide no caption.
@@ -87,7 +91,7 @@ void DrawTitle(cairo_t* cr) {
 }
 
 void DrawBoardFrame(cairo_t* cr) {
-  RoundedRectangle(cr, 1.5, 51.5, 247, 274, 5);
+  RoundedRectangle(cr, 1.5, kFrameTop + 0.5, kPanelLeft - 3, kFrameBottom - kFrameTop - 1, 5);
   SetColour(cr, {0.04, 0.05, 0.11});
   cairo_fill_preserve(cr);
   SetColour(cr, {0.55, 0.60, 0.95}, 0.6);
@@ -130,7 +134,7 @@ void DrawStar(cairo_t* cr, double cx, double cy, double outer) {
 }
 
 void DrawPanel(cairo_t* cr) {
-  LeftRoundedRectangle(cr, kPanelLeft - 0.5, 51.5, kBackgroundWidth - kPanelLeft + 1, 274, 6);
+  LeftRoundedRectangle(cr, kPanelLeft - 0.5, kFrameTop + 0.5, kBackgroundWidth - kPanelLeft + 1, kFrameBottom - kFrameTop - 1, 6);
   SetColour(cr, kWhite, 0.08);
   cairo_fill_preserve(cr);
   SetColour(cr, {0.55, 0.60, 0.95}, 0.5);
@@ -138,7 +142,7 @@ void DrawPanel(cairo_t* cr) {
   cairo_stroke(cr);
   // Centred on what a narrow window still shows of the panel.
   double centre = kPanelLeft + 50;
-  UseCaptionFont(cr, 11);
+  UseCaptionFont(cr, kCaptionSize);
   for (const Slot& slot : kSlots) {
     LeftRoundedRectangle(cr, kPanelLeft + 1, slot.top, kBackgroundWidth - kPanelLeft - 1, slot.height, 4);
     SetColour(cr, kWhite);
@@ -156,4 +160,21 @@ void DrawBackground(cairo_t* cr) {
   DrawTitle(cr);
   DrawBoardFrame(cr);
   DrawPanel(cr);
+}
+
+// Where a narrow page cuts the picture: the board's frame alone, and each value's slot with its
+// caption, which it lays side by side above the board; and a cell's size. Boxes as
+// [left, top, width, height].
+std::string PictureLayoutScript() {
+  auto box = [](double left, double top, double width, double height) {
+    return "[" + std::to_string(std::lround(left)) + "," + std::to_string(std::lround(top)) + "," +
+           std::to_string(std::lround(width)) + "," + std::to_string(std::lround(height)) + "]";
+  };
+  std::string slots;
+  for (const Slot& slot : kSlots) {
+    const double top = slot.captionBaseline - kCaptionSize;
+    slots += (slots.empty() ? "" : ",") + box(kPanelLeft, top, kBackgroundWidth - kPanelLeft, slot.top + slot.height + 1 - top);
+  }
+  return "const PictureLayout={cell:" + std::to_string(kCellSize) + ",board:" + box(0, kFrameTop - 3, kPanelLeft, kFrameBottom - kFrameTop + 6) +
+         ",slots:[" + slots + "]};\n";
 }

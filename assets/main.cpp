@@ -67,7 +67,7 @@ bool MakeFolder(const std::string& path) {
 // background at 0, 0, then a row of the nine Shapes tiles (0 to 4, 10 to 40) at y 334 and one
 // of the Balls tiles at y 354, each drawn on its own surface as for the Data folder and
 // copied pixel for pixel; the panel's characters in a grey picture of their own, which the
-// page holds (panel_glyphs.js tells their widths). And the icon at the two sizes a web app
+// page holds (panel_glyphs.js tells their widths, and where the picture's parts lie). And the icon at the two sizes a web app
 // manifest names.
 template <typename Painter>
 void CopyPicture(cairo_t* sheet, int x, int y, int width, int height, Painter paint) {
@@ -99,7 +99,7 @@ bool WriteWebPictures(const std::string& web) {
   if (glyphs != nullptr) cairo_surface_destroy(glyphs);
   const std::string script = web + "/panel_glyphs.js";
   std::ofstream out(script, std::ios::binary);
-  out << PanelGlyphScript("panel_glyphs.png");
+  out << PanelGlyphScript("panel_glyphs.png") << PictureLayoutScript();
   out.close();
   ok = Report(static_cast<bool>(out), script) && ok;
   for (int size : {192, 512}) {

@@ -1,6 +1,8 @@
 // gribouk-server: the page's site folder and the day's table of games, over HTTP.
-#include <httplib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,9 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "server/access_log.h"
+#include "server/http_server.h"
 #include "server/par_search.h"
+#include "server/request_parts.h"
 #include "server/score_store.h"
 #include "server/scores_api.h"
+#include "server/site_files.h"
 #include "server/submission.h"
 #include "server/worker_pool.h"
 
@@ -22,39 +28,54 @@ namespace {
 struct Options {
   std::string database = "scores.sqlite";
   std::string site;
-  std::string host = "127.0.0.1";
-  int port = 8356;
+  std::string log;
   int threads = 64;
   int connections = 8;
-  bool forwardedFor = false;
+  int databaseTimeoutMilliseconds = DefaultDatabaseTimeoutMilliseconds;
   int tableCacheMilliseconds = DefaultTableCacheMilliseconds;
   RateLimits limits;
   ParSettings par{60, 0, DefaultParThreads()};
+  HttpSettings http;
 };
 
 const char Usage[] =
-    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB] [--site DIR]\n"
+    "usage: gribouk-server [--database FILE|postgresql://USER@HOST:PORT/DB|'host=H dbname=DB ...']\n"
+    "                      [--site DIR]\n"
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
     "                      [--table-cache-ms N] [--par-seconds N] [--par-threads N]\n"
-    "                      [--par-nodes N]\n"
+    "                      [--par-nodes N] [--log FILE] [--io-threads N] [--max-head-bytes N]\n"
+    "                      [--head-ms N] [--body-ms N] [--idle-ms N] [--max-connections N]\n"
+    "                      [--connections-per-address N] [--db-timeout-ms N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
     "  --host, --port    where to listen (default 127.0.0.1:8356; port 0: any free port)\n"
-    "  --threads         connections answered at once (default 64); more wait their turn\n"
+    "  --threads         calls of the API answered at once (default 64); four times as many\n"
+    "                    wait their turn, and more are answered 503\n"
     "  --db-connections  PostgreSQL connections (default 8)\n"
+    "  --db-timeout-ms   how long a request waits on the database before it is answered 503\n"
+    "                    (default 800)\n"
     "  --games-a-minute  games one address may submit a minute (default 6)\n"
     "  --moves-a-minute  moves one address may submit a minute (default 200000)\n"
-    "  --forwarded-for   behind a load balancer: a client's address is the last one of the\n"
-    "                    X-Forwarded-For header the balancer sets\n"
+    "  --forwarded-for   behind a load balancer: a client's address is the last one the\n"
+    "                    balancer added to X-Forwarded-For\n"
     "  --table-cache-ms  how long a table read is answered again unless a game kept here\n"
     "                    enters it (default 1000; 0: every read goes to the database)\n"
     "  --par-seconds     how long the par of each Normal deal of the day is searched, once,\n"
     "                    unless the database holds it (default 60; 0: this server searches none)\n"
     "  --par-threads     threads of that search (default a quarter of the cores)\n"
     "  --par-nodes       at most this many positions as well (default no limit); the same\n"
-    "                    number gives the same par\n";
+    "                    number gives the same par\n"
+    "  --log             the access log's file, opened again on SIGHUP (default standard output)\n"
+    "  --io-threads      threads that read and write the connections (default 2)\n"
+    "  --max-head-bytes  a request's line and header fields at most (default 16384): 431\n"
+    "  --head-ms         a request's head must come within this (default 10000)\n"
+    "  --body-ms         its body within this after it, and an answer be taken (default 10000)\n"
+    "  --idle-ms         an idle connection is closed after this (default 2000)\n"
+    "  --max-connections connections open at once (default 10000); more wait to be accepted\n"
+    "  --connections-per-address  connections of one client at once (default 256; an IPv6\n"
+    "                    client is its /64; none with --forwarded-for)\n";
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -70,22 +91,12 @@ bool ReadCount(const char* text, long long least, long long most, Number& value)
   return true;
 }
 
-// A password in the address would be on the command line for anyone to see.
-bool HoldsPassword(const std::string& database) {
-  const size_t scheme = database.find("://");
-  if (scheme == std::string::npos) return false;
-  const size_t hostEnd = database.find_first_of("/?", scheme + 3);
-  const std::string authority = database.substr(scheme + 3, hostEnd - scheme - 3);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
-  return database.find("password=") != std::string::npos;
-}
-
 bool ReadOptions(int argc, char** argv, Options& options) {
+  HttpSettings& http = options.http;
   for (int i = 1; i < argc; i++) {
     const std::string option = argv[i];
     if (option == "--forwarded-for") {
-      options.forwardedFor = true;
+      http.forwardedFor = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -94,11 +105,20 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     bool ok = true;
     if (option == "--database") options.database = value;
     else if (option == "--site") options.site = value;
-    else if (option == "--host") options.host = value;
-    else if (option == "--port") ok = ReadCount(value, 0, 65535, options.port);
+    else if (option == "--log") options.log = value;
+    else if (option == "--host") http.host = value;
+    else if (option == "--port") ok = ReadCount(value, 0, 65535, http.port);
     else if (option == "--threads") ok = ReadCount(value, 1, 1024, options.threads);
+    else if (option == "--io-threads") ok = ReadCount(value, 1, 64, http.ioThreads);
+    else if (option == "--max-head-bytes") ok = ReadCount(value, 1024, 1 << 20, http.maxHeadBytes);
+    else if (option == "--head-ms") ok = ReadCount(value, 1, 600000, http.headMilliseconds);
+    else if (option == "--body-ms") ok = ReadCount(value, 1, 600000, http.bodyMilliseconds);
+    else if (option == "--idle-ms") ok = ReadCount(value, 1, 600000, http.idleMilliseconds);
+    else if (option == "--max-connections") ok = ReadCount(value, 1, 1000000, http.maxConnections);
+    else if (option == "--connections-per-address") ok = ReadCount(value, 1, 1000000, http.connectionsPerAddress);
     else if (option == "--table-cache-ms") ok = ReadCount(value, 0, 60000, options.tableCacheMilliseconds);
     else if (option == "--db-connections") ok = ReadCount(value, 1, 256, options.connections);
+    else if (option == "--db-timeout-ms") ok = ReadCount(value, 10, 60000, options.databaseTimeoutMilliseconds);
     else if (option == "--par-seconds") ok = ReadCount(value, 0, 86400, options.par.seconds);
     else if (option == "--par-threads") ok = ReadCount(value, 1, 256, options.par.threads);
     else if (option == "--par-nodes") ok = ReadCount(value, 1, 1LL << 40, options.par.nodes);
@@ -110,73 +130,93 @@ bool ReadOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-void Send(httplib::Response& response, const Answer& answer) {
-  response.status = answer.status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  if (answer.status == 503) response.set_header("Retry-After", "1");
-  response.set_content(answer.body, "application/json; charset=utf-8");
-}
-
-// Runs one call of the API: a database that cannot be reached is 503, any other failure 500,
-// told on stderr without the request's content.
-// An outage is told when it starts and when it ends, not at every request meanwhile.
-std::atomic<bool> databaseLost{false};
-
-template <typename Call>
-void Answered(httplib::Response& response, Call call) {
-  try {
-    Send(response, call());
-    if (databaseLost.exchange(false)) fputs("gribouk-server: the database answers again\n", stderr);
-  } catch (const DatabaseUnavailable& failure) {
-    if (!databaseLost.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
-    Send(response, ErrorAnswer(503, "the database cannot be reached now; try again later"));
-  } catch (const std::exception& failure) {
-    fprintf(stderr, "gribouk-server: %s\n", failure.what());
-    Send(response, ErrorAnswer(500, "the server failed to answer"));
+// Each connection is a descriptor: the limit is raised as far as allowed, and the connections
+// kept within it, with room for the database's and the site's files.
+void FitConnectionsToDescriptors(Options& options) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  getrlimit(RLIMIT_NOFILE, &limit);
+  const long long room = static_cast<long long>(limit.rlim_cur) - 64 - options.connections;
+  if (room < options.http.maxConnections) {
+    options.http.maxConnections = static_cast<int>(std::max(16LL, room));
+    fprintf(stderr, "gribouk-server: at most %d connections, as the descriptor limit allows\n",
+            options.http.maxConnections);
   }
 }
 
-std::string Parameter(const httplib::Request& request, const char* name) {
-  return request.has_param(name) ? request.get_param_value(name) : std::string();
+HttpReply Reply(const Answer& answer) {
+  HttpReply reply;
+  reply.status = answer.status;
+  reply.body = answer.body;
+  reply.headers = answer.headers;
+  reply.headers.emplace_back("Cache-Control", "no-store");
+  return reply;
 }
 
-// The address a submission counts against: the peer's, or behind a balancer the one it saw.
-std::string ClientAddress(const httplib::Request& request, bool forwardedFor) {
-  if (!forwardedFor || !request.has_header("X-Forwarded-For")) return request.remote_addr;
-  const std::string chain = request.get_header_value("X-Forwarded-For");
-  const size_t comma = chain.rfind(',');
-  std::string last = chain.substr(comma == std::string::npos ? 0 : comma + 1);
-  last.erase(0, last.find_first_not_of(' '));
-  last.erase(last.find_last_not_of(' ') + 1);
-  return last.empty() ? request.remote_addr : last.substr(0, 64);
+// Runs one call of the API: a database that cannot be reached is 503 (the API tells the
+// outage), any other failure 500, told on stderr without the request's content.
+template <typename Call>
+HttpReply Answered(Call call) {
+  try {
+    return Reply(call());
+  } catch (const DatabaseUnavailable&) {
+    return Reply(UnavailableAnswer());
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    return Reply(ErrorAnswer(500, "the server failed to answer"));
+  }
 }
 
-void Route(httplib::Server& server, ScoresApi& api, bool forwardedFor) {
-  server.Post("/api/games", [&api, forwardedFor](const httplib::Request& request, httplib::Response& response) {
-    Answered(response, [&] { return api.Submit(request.body, ClientAddress(request, forwardedFor), Now()); });
-  });
-  server.Get("/api/table", [&api](const httplib::Request& request, httplib::Response& response) {
-    Answered(response, [&] {
-      return api.Table(Parameter(request, "mode"), Parameter(request, "day"), Parameter(request, "limit"), Now());
+Handling Immediately(HttpReply reply) { return Handling{std::move(reply), nullptr}; }
+
+Handling OnThePool(std::function<HttpReply()> call) { return Handling{HttpReply(), std::move(call)}; }
+
+Handling WrongMethod(const char* allowed) {
+  HttpReply reply = ErrorReply(405, std::string("this path takes ") + allowed);
+  reply.headers.emplace_back("Allow", allowed);
+  return Immediately(std::move(reply));
+}
+
+// What each request asks for. Calls that may wait on the database go to the pool; the day's
+// deals and the site's files need none and are answered on the spot.
+Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& site) {
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  const std::string_view path = request.path;
+  if (path == "/api/games") {
+    if (request.method != "POST") return WrongMethod("POST");
+    return OnThePool([&api, body = std::string(request.body), client = std::string(request.client)] {
+      return Answered([&] { return api.Submit(body, client, Now()); });
     });
-  });
-  server.Get(R"(/api/games/([^/]*))", [&api](const httplib::Request& request, httplib::Response& response) {
-    Answered(response, [&] { return api.Game(request.matches[1]); });
-  });
-  server.Get("/api/today", [&api](const httplib::Request&, httplib::Response& response) {
-    Answered(response, [&] { return api.Today(Now()); });
-  });
-  // Whatever the library refused on its own (a body too large, a path unknown under /api/)
-  // still says what was wrong.
-  server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-    if (!response.body.empty()) return;
-    // The library takes at most 8 KiB as a form, whatever the limit of other bodies.
-    if (response.status == 413 && request.get_header_value("Content-Type").find("form-urlencoded") != std::string::npos)
-      Send(response, ErrorAnswer(413, "a form is limited to 8 KiB: send the game as application/json"));
-    else if (response.status == 413) Send(response, ErrorAnswer(413, "the body is larger than 1 MiB"));
-    else if (request.path.rfind("/api/", 0) == 0) Send(response, ErrorAnswer(response.status, "no such request"));
-  });
+  }
+  if (path == "/api/table") {
+    if (!get) return WrongMethod("GET, HEAD");
+    return OnThePool([&api, query = std::string(request.query)] {
+      return Answered([&] {
+        return api.Table(QueryParameter(query, "mode"), QueryParameter(query, "day"), QueryParameter(query, "limit"), Now());
+      });
+    });
+  }
+  if (path.rfind("/api/games/", 0) == 0 && path.find('/', 11) == std::string_view::npos) {
+    if (!get) return WrongMethod("GET, HEAD");
+    std::string id;
+    if (!DecodePath(path.substr(11), id)) id = "?";
+    return OnThePool([&api, id] { return Answered([&] { return api.Game(id); }); });
+  }
+  if (path == "/api/health") {
+    if (!get) return WrongMethod("GET, HEAD");
+    return OnThePool([&api] { return Answered([&] { return api.Health(); }); });
+  }
+  if (path == "/api/today") {
+    if (!get) return WrongMethod("GET, HEAD");
+    return Immediately(Answered([&] { return api.Today(Now()); }));
+  }
+  if (path.rfind("/api/", 0) == 0) return Immediately(ErrorReply(404, "no such request"));
+  if (!get) return WrongMethod("GET, HEAD");
+  HttpReply file;
+  if (!ReadSiteFile(site, path, file.body, file.contentType)) return Immediately(ErrorReply(404, "no such file"));
+  return Immediately(std::move(file));
 }
 
 }  // namespace
@@ -191,63 +231,76 @@ int main(int argc, char** argv) {
     fputs(Usage, stderr);
     return 2;
   }
-  if (HoldsPassword(options.database)) {
-    fputs("gribouk-server: no password in --database: put it in PGPASSWORD or a PGPASSFILE\n", stderr);
+  if (const std::string refused = RefusedAddress(options.database); !refused.empty()) {
+    fprintf(stderr, "gribouk-server: %s\n", refused.c_str());
     return 2;
   }
-  // Stopping asks the server to finish: a thread waits for the signal, so none comes mid-call.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  struct stat folder;
+  if (!options.site.empty() && (stat(options.site.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+    fprintf(stderr, "gribouk-server: no site folder at %s\n", options.site.c_str());
+    return 1;
+  }
+  // Signals are taken by one thread that waits for them, so none comes mid-call (every thread
+  // is started after this, and inherits the mask): a stop asks the server to finish, SIGHUP
+  // opens the log again.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  AccessLog log;
+  if (!options.log.empty() && !log.Open(options.log)) {
+    fprintf(stderr, "gribouk-server: cannot open the log %s: %s\n", options.log.c_str(), strerror(errno));
+    return 1;
+  }
+  FitConnectionsToDescriptors(options);
 
   std::unique_ptr<ScoreStore> store;
   try {
-    store = OpenStore(options.database, options.connections);
+    store = OpenStore(options.database, options.connections, options.databaseTimeoutMilliseconds);
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
   }
   ScoresApi api(*store, options.limits, options.tableCacheMilliseconds);
-
-  httplib::Server server;
-  const size_t threads = options.threads;
-  server.new_task_queue = [threads] { return new WorkerPool(threads, threads * 4); };
-  server.set_payload_max_length(MaxBodyBytes);
-  server.set_keep_alive_max_count(1000);
-  // An answer's head and body go out in two writes; without this, the second waits for the
-  // client's delayed acknowledgement of the first (some 40 ms).
-  server.set_tcp_nodelay(true);
-  // A connection keeps its thread while it is open: an idle one is closed after 2 s.
-  server.set_keep_alive_timeout(2);
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-  if (!options.site.empty() && !server.set_mount_point("/", options.site)) {
-    fprintf(stderr, "gribouk-server: no site folder at %s\n", options.site.c_str());
+  // A database not up yet is no reason to stay down: what needs it is answered 503 until it
+  // answers.
+  try {
+    api.Health();
+  } catch (const DatabaseUnavailable&) {
+    fputs("gribouk-server: answering 503 until the database answers\n", stderr);
+  } catch (const std::exception& failure) {
+    fprintf(stderr, "gribouk-server: %s\n", failure.what());
     return 1;
   }
-  Route(server, api, options.forwardedFor);
 
-  const int port = options.port == 0 ? server.bind_to_any_port(options.host) : options.port;
-  if (port < 0 || (options.port != 0 && !server.bind_to_port(options.host, options.port))) {
-    fprintf(stderr, "gribouk-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
-    return 1;
-  }
-  printf("gribouk-server: listening on http://%s:%d/ (%s)\n", options.host.c_str(), port,
-         options.database.find("://") == std::string::npos ? "SQLite" : "PostgreSQL");
+  WorkerPool pool(options.threads, options.threads * 4);
+  const std::string site = options.site;
+  HttpServer server(options.http, [&api, site](const HttpRequest& request) { return Route(request, api, site); }, pool,
+                    log);
+  const int port = server.Listen();
+  if (port < 0) return 1;
+  printf("gribouk-server: listening on http://%s:%d/ (%s)\n", options.http.host.c_str(), port,
+         IsPostgresAddress(options.database) ? "PostgreSQL" : "SQLite");
   fflush(stdout);
 
-  std::thread stopper([&server, stopSignals] {
-    int signalNumber = 0;
-    sigwait(&stopSignals, &signalNumber);
-    server.stop();
+  std::thread waiter([&server, &log, signals] {
+    for (;;) {
+      int signalNumber = 0;
+      sigwait(&signals, &signalNumber);
+      if (signalNumber != SIGHUP) break;
+      if (!log.Reopen()) fprintf(stderr, "gribouk-server: cannot open the log again: %s\n", strerror(errno));
+    }
+    server.Stop();
   });
-  stopper.detach();
+  waiter.detach();
   // Once the server stops, the par's search is cancelled and waited for.
   std::unique_ptr<ParSearch> par;
   if (options.par.seconds > 0)
     par = std::make_unique<ParSearch>(*store, options.par, Now, [&api](int64_t day) { api.ParFound(day); });
-  return server.listen_after_bind() ? 0 : 1;
+  server.Run();
+  pool.Stop();
+  return 0;
 }

@@ -1,9 +1,18 @@
 // The store for scale: PostgreSQL through libpq, a fixed pool of connections, each
 // reconnected when it is found broken. Every query is prepared, its values bound.
+//
+// Every wait on the database has a deadline: a database stopped rather than gone still
+// acknowledges what is sent to it, so neither TCP's timeouts nor statement_timeout would
+// ever fire. Connections and queries run on libpq's non-blocking calls, each wait a poll()
+// bounded by the deadline of the call; a connection that misses it is dropped.
 #include "server/postgres_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -71,6 +80,7 @@ static const struct {
      "ON CONFLICT (day, mode) DO UPDATE SET deal = excluded.deal, score = excluded.score, "
      "actions = excluded.actions, found = excluded.found WHERE excluded.score > pars.score"},
     {"par", "SELECT deal, score, actions, found FROM pars WHERE day = $1 AND mode = $2"},
+    {"check", "SELECT 1"},
 };
 
 namespace {
@@ -119,24 +129,63 @@ struct Values {
   int count = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// libpq's messages span lines; the log keeps one line a message.
+std::string OneLine(std::string message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  for (char& c : message)
+    if (c == '\n' || c == '\t') c = ' ';
+  return message;
+}
+
+// Waits until the connection's socket can be read (or written), or the deadline: false then.
+bool WaitForSocket(PGconn* connection, bool writing, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd socket{PQsocket(connection), static_cast<short>(writing ? POLLOUT : POLLIN), 0};
+    const int ready = poll(&socket, 1, static_cast<int>(left) + 1);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // libpq finds any error itself
+  }
+}
+
+// Sends what libpq holds and takes the results of one command: the first that failed, else
+// the last. Null when the deadline came first or the connection broke: *why says which.
+PGresult* AwaitResult(PGconn* connection, Clock::time_point deadline, std::string* why) {
+  for (;;) {
+    const int flushed = PQflush(connection);
+    if (flushed == 0) break;
+    if (flushed < 0 || !WaitForSocket(connection, true, deadline)) {
+      *why = flushed < 0 ? OneLine(PQerrorMessage(connection)) : "no answer in time";
+      return nullptr;
+    }
+  }
+  PGresult* kept = nullptr;
+  for (;;) {
+    while (PQisBusy(connection)) {
+      if (!WaitForSocket(connection, false, deadline) || !PQconsumeInput(connection)) {
+        *why = PQstatus(connection) == CONNECTION_BAD ? OneLine(PQerrorMessage(connection)) : "no answer in time";
+        PQclear(kept);
+        return nullptr;
+      }
+    }
+    PGresult* next = PQgetResult(connection);
+    if (!next) return kept;
+    if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+      PQclear(next);
+    } else {
+      PQclear(kept);
+      kept = next;
+    }
+  }
+}
+
 class PostgresStore : public ScoreStore {
  public:
-  PostgresStore(const std::string& address, int connections) : address_(address) {
+  PostgresStore(const std::string& address, int connections, int timeoutMilliseconds)
+      : address_(address), timeout_(timeoutMilliseconds) {
     for (int i = 0; i < connections; i++) idle_.push_back(nullptr);
-    std::string why;
-    PGconn* first = Connect(&why, false);
-    if (!first) throw DatabaseUnavailable("PostgreSQL: cannot connect: " + why);
-    Result schema(PQexec(first, Schema));
-    if (PQresultStatus(schema.result) != PGRES_COMMAND_OK) {
-      const std::string message = std::string("PostgreSQL: cannot make the schema: ") + PQerrorMessage(first);
-      PQfinish(first);
-      throw std::runtime_error(message);
-    }
-    if (!PrepareQueries(first)) {
-      PQfinish(first);
-      throw std::runtime_error("PostgreSQL: cannot prepare the queries");
-    }
-    idle_[0] = first;
   }
 
   ~PostgresStore() override {
@@ -242,87 +291,160 @@ class PostgresStore : public ScoreStore {
     return true;
   }
 
+  void Check() override {
+    Lease lease(*this);
+    Run(lease, "check", Values(), PGRES_TUPLES_OK);
+  }
+
  private:
-  // One connection of the pool for one request; a broken one is dropped, and the next
-  // request that takes its place connects anew.
+  // One connection of the pool for one call, and the call's deadline. A broken one is
+  // dropped, and the next call that takes its place connects anew. While the database is
+  // lost, one call at a time tries it and the others give up at once, so that a stalled
+  // database holds one request rather than every one.
   struct Lease {
-    explicit Lease(PostgresStore& store) : store(store) {
+    explicit Lease(PostgresStore& store) : store(store), deadline(Clock::now() + store.timeout_) {
       std::unique_lock<std::mutex> hold(store.lock_);
-      store.returned_.wait(hold, [&] { return !store.idle_.empty(); });
+      if (!store.returned_.wait_until(hold, deadline, [&] { return !store.idle_.empty(); }))
+        throw DatabaseUnavailable("PostgreSQL: no connection of the pool came free in time");
+      if (!store.reachable_ && store.probing_)
+        throw DatabaseUnavailable("PostgreSQL: still out of reach");
+      probe = !store.reachable_;
+      if (probe) store.probing_ = true;
       connection = store.idle_.back();
       store.idle_.pop_back();
       hold.unlock();
       if (connection && PQstatus(connection) != CONNECTION_OK) Drop();
-      if (!connection) connection = store.Connect();
       if (!connection) {
-        Give(nullptr);
-        throw DatabaseUnavailable("PostgreSQL: cannot connect");
+        std::string why;
+        connection = store.Connect(deadline, why);
+        fresh = true;
+        if (!connection) {
+          lost = true;
+          Return();
+          throw DatabaseUnavailable("PostgreSQL: cannot connect: " + why);
+        }
       }
     }
-    ~Lease() { Give(connection); }
+    void Reconnect() {
+      Drop();
+      std::string why;
+      connection = store.Connect(deadline, why);
+      fresh = true;
+      if (!connection) Lost("PostgreSQL: cannot connect again: " + why);
+    }
+    ~Lease() { Return(); }
+    void Return() {
+      std::lock_guard<std::mutex> hold(store.lock_);
+      store.idle_.push_back(connection);
+      store.returned_.notify_one();
+      if (probe) store.probing_ = false;
+      store.reachable_ = !lost;
+    }
+    // The connection is given up, and the database taken for lost until a call reaches it.
+    [[noreturn]] void Lost(const std::string& message) {
+      Drop();
+      lost = true;
+      throw DatabaseUnavailable(message);
+    }
     void Drop() {
       PQfinish(connection);
       connection = nullptr;
     }
-    void Give(PGconn* back) {
-      std::lock_guard<std::mutex> hold(store.lock_);
-      store.idle_.push_back(back);
-      store.returned_.notify_one();
-    }
     PostgresStore& store;
+    Clock::time_point deadline;
     PGconn* connection = nullptr;
+    bool fresh = false;  // connected for this call
+    bool probe = false;
+    bool lost = false;
   };
 
-  // Told why it failed when asked: libpq's messages hold no password.
-  PGconn* Connect(std::string* why = nullptr, bool prepare = true) {
-    // A database that stops answering, rather than refusing, ends each request within
-    // seconds too: unacknowledged data times the connection out, and so does a query that runs on.
-    const char* keys[] = {"dbname", "connect_timeout", "tcp_user_timeout", "keepalives_idle", "options",
-                          "application_name", nullptr};
-    const char* values[] = {address_.c_str(), "2", "5000", "10", "-c statement_timeout=5000", "gribouk-server",
-                            nullptr};
-    PGconn* connection = PQconnectdbParams(keys, values, 1);
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
-    if (PQstatus(connection) != CONNECTION_OK || (prepare && !PrepareQueries(connection))) {
-      if (why) *why = OneLine(PQerrorMessage(connection));
+  // A connection made, its session set and its queries prepared before the deadline, or
+  // null saying why: libpq's messages hold no password. The first one makes the schema.
+  PGconn* Connect(Clock::time_point deadline, std::string& why) {
+    // statement_timeout ends on the database's side what the call gave up waiting for;
+    // tcp_user_timeout and keepalives find a peer that has vanished from the network.
+    const std::string options = "-c statement_timeout=" + std::to_string(timeout_.count());
+    const char* keys[] = {"dbname", "tcp_user_timeout", "keepalives_idle", "options", "application_name", nullptr};
+    const char* values[] = {address_.c_str(), "5000", "10", options.c_str(), "gribouk-server", nullptr};
+    PGconn* connection = PQconnectStartParams(keys, values, 1);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (connection && PQstatus(connection) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+           polling != PGRES_POLLING_FAILED) {
+      if (!WaitForSocket(connection, polling == PGRES_POLLING_WRITING, deadline)) {
+        why = "no answer in time";
+        PQfinish(connection);
+        return nullptr;
+      }
+      polling = PQconnectPoll(connection);
+    }
+    if (!connection || polling != PGRES_POLLING_OK) {
+      why = connection ? OneLine(PQerrorMessage(connection)) : "no memory";
       PQfinish(connection);
       return nullptr;
+    }
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
+    PQsetnonblocking(connection, 1);
+    if (!schemaMade_ && !Command(connection, Schema, deadline, why)) {
+      PQfinish(connection);
+      return nullptr;
+    }
+    schemaMade_ = true;
+    for (const auto& query : Queries) {
+      if (!PQsendPrepare(connection, query.name, query.sql, 0, nullptr)) {
+        why = OneLine(PQerrorMessage(connection));
+        PQfinish(connection);
+        return nullptr;
+      }
+      Result prepared(AwaitResult(connection, deadline, &why));
+      if (PQresultStatus(prepared.result) != PGRES_COMMAND_OK) {
+        if (prepared.result) why = OneLine(PQresultErrorMessage(prepared.result));
+        PQfinish(connection);
+        return nullptr;
+      }
     }
     return connection;
   }
 
-  static bool PrepareQueries(PGconn* connection) {
-    for (const auto& query : Queries) {
-      Result prepared(PQprepare(connection, query.name, query.sql, 0, nullptr));
-      if (PQresultStatus(prepared.result) != PGRES_COMMAND_OK) return false;
+  // Runs SQL without values (the schema's statements) before the deadline.
+  static bool Command(PGconn* connection, const char* sql, Clock::time_point deadline, std::string& why) {
+    if (!PQsendQuery(connection, sql)) {
+      why = OneLine(PQerrorMessage(connection));
+      return false;
     }
-    return true;
+    Result done(AwaitResult(connection, deadline, &why));
+    if (!done.result) return false;
+    if (PQresultStatus(done.result) == PGRES_COMMAND_OK) return true;
+    why = OneLine(PQresultErrorMessage(done.result));
+    return false;
   }
 
-  // Runs a prepared query; a lost connection or a database shutting down or starting is
-  // DatabaseUnavailable, any other failure a fault.
+  // Runs a prepared query before the lease's deadline; a lost connection, a deadline missed,
+  // or a database shutting down or starting is DatabaseUnavailable, any other failure a fault.
+  // A connection of the pool that the database closed meanwhile (it was restarted) is made
+  // anew once: every call of the store may be run twice, a game being kept once.
   static Result Run(Lease& lease, const char* query, const Values& values, ExecStatusType expected) {
-    Result result(PQexecPrepared(lease.connection, query, values.count, values.values, values.lengths,
-                                 values.formats, 0));
-    if (PQresultStatus(result.result) == expected) return Result(std::exchange(result.result, nullptr));
-    const char* state = PQresultErrorField(result.result, PG_DIAG_SQLSTATE);
-    // 08: the connection; 57P: shutting down or starting; 57014: the query timed out; 53: resources.
-    const bool gone = PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
-                      strncmp(state, "57", 2) == 0 || strncmp(state, "53", 2) == 0;
-    const std::string message = std::string("PostgreSQL: ") + query + ": " + OneLine(PQerrorMessage(lease.connection));
-    if (gone) {
-      lease.Drop();
-      throw DatabaseUnavailable(message);
+    for (bool again = false;; again = true) {
+      std::string why;
+      PGresult* answer = nullptr;
+      if (PQsendQueryPrepared(lease.connection, query, values.count, values.values, values.lengths, values.formats, 0))
+        answer = AwaitResult(lease.connection, lease.deadline, &why);
+      else
+        why = OneLine(PQerrorMessage(lease.connection));
+      Result result(answer);
+      if (answer && PQresultStatus(answer) == expected) return Result(std::exchange(result.result, nullptr));
+      if (answer) why = OneLine(PQresultErrorMessage(answer));
+      const std::string message = std::string("PostgreSQL: ") + query + ": " + why;
+      if (PQstatus(lease.connection) == CONNECTION_BAD && !lease.fresh && !again) {
+        lease.Reconnect();
+        continue;
+      }
+      const char* state = answer ? PQresultErrorField(answer, PG_DIAG_SQLSTATE) : nullptr;
+      // 08: the connection; 57P: shutting down or starting; 57014: the query timed out; 53: resources.
+      if (PQstatus(lease.connection) != CONNECTION_OK || !state || strncmp(state, "08", 2) == 0 ||
+          strncmp(state, "57", 2) == 0 || strncmp(state, "53", 2) == 0)
+        lease.Lost(message);
+      throw std::runtime_error(message);
     }
-    throw std::runtime_error(message);
-  }
-
-  // libpq's messages span lines; the log keeps one line a message.
-  static std::string OneLine(std::string message) {
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    for (char& c : message)
-      if (c == '\n' || c == '\t') c = ' ';
-    return message;
   }
 
   static void Read(const Result& rows, Receipt& receipt) {
@@ -332,13 +454,36 @@ class PostgresStore : public ScoreStore {
   }
 
   std::string address_;
+  std::chrono::milliseconds timeout_;
+  std::atomic<bool> schemaMade_{false};
   std::mutex lock_;
   std::condition_variable returned_;
   std::vector<PGconn*> idle_;  // nullptr: a place of the pool not connected now
+  bool reachable_ = true;      // false from a call that lost the database to one that reaches it
+  bool probing_ = false;       // a call tries the database while it is lost
 };
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& address, int connections) {
-  return std::make_unique<PostgresStore>(address, connections);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& address, int connections, int timeoutMilliseconds) {
+  return std::make_unique<PostgresStore>(address, connections, timeoutMilliseconds);
+}
+
+std::string RefusedAddress(const std::string& database) {
+  if (!IsPostgresAddress(database)) return "";
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(database.c_str(), &error);
+  if (!options) {
+    // libpq's message quotes no value of the address.
+    const std::string why = error ? OneLine(error) : "no memory";
+    PQfreemem(error);
+    return "--database: libpq cannot read it: " + why;
+  }
+  bool password = false;
+  for (PQconninfoOption* option = options; option->keyword; option++)
+    if ((strcmp(option->keyword, "password") == 0 || strcmp(option->keyword, "sslpassword") == 0) && option->val &&
+        *option->val)
+      password = true;
+  PQconninfoFree(options);
+  return password ? "no password in --database: put it in PGPASSWORD or a PGPASSFILE" : "";
 }

@@ -4,4 +4,4 @@
 
 #include "server/score_store.h"
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& address, int connections);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& address, int connections, int timeoutMilliseconds);

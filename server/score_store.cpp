@@ -2,13 +2,25 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
+
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 
-std::unique_ptr<ScoreStore> OpenStore(const std::string& database, int connections) {
-  if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0)
-    return OpenPostgresStore(database, connections);
-  return OpenSqliteStore(database);
+// libpq's key-value form begins with a keyword and "=": "host=db dbname=scores".
+bool IsPostgresAddress(const std::string& database) {
+  if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) return true;
+  const size_t keyword = database.find_first_not_of(" \t");
+  if (keyword == std::string::npos || !islower(static_cast<unsigned char>(database[keyword]))) return false;
+  const size_t afterKeyword = database.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", keyword);
+  if (afterKeyword == std::string::npos) return false;
+  const size_t equals = database.find_first_not_of(" \t", afterKeyword);
+  return equals != std::string::npos && database[equals] == '=';
+}
+
+std::unique_ptr<ScoreStore> OpenStore(const std::string& database, int connections, int timeoutMilliseconds) {
+  if (IsPostgresAddress(database)) return OpenPostgresStore(database, connections, timeoutMilliseconds);
+  return OpenSqliteStore(database, timeoutMilliseconds);
 }
 
 std::string GameFingerprint(const StoredGame& game) {

@@ -65,12 +65,28 @@ class ScoreStore {
   // the better stays, and the first of two equal ones.
   virtual void AddPar(const Par& par) = 0;
   virtual bool FindPar(int64_t day, GameMode mode, Par& par) = 0;
+  // Returns when the database answers a query; DatabaseUnavailable when it does not.
+  virtual void Check() = 0;
 };
 
-// "postgresql://..." or "postgres://..." (no password in it: libpq reads PGPASSWORD or
-// PGPASSFILE) opens PostgreSQL with up to that many connections; anything else is the file
-// name of an SQLite database, created with its schema if missing.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& database, int connections);
+// How long one call of a store may wait on its database, all told (a free connection,
+// connecting, its queries) before it gives up with DatabaseUnavailable: a request is answered
+// 503 within a second however the database fails.
+constexpr int DefaultDatabaseTimeoutMilliseconds = 800;
+
+// "postgresql://...", "postgres://..." or libpq's "key=value ..." form opens PostgreSQL
+// with up to that many connections (a database not answering yet is tried again at each
+// request); anything else is the file name of an SQLite database, created with its schema if
+// missing. A file that cannot be written is refused.
+std::unique_ptr<ScoreStore> OpenStore(const std::string& database, int connections,
+                                      int timeoutMilliseconds = DefaultDatabaseTimeoutMilliseconds);
+
+// True for an address OpenStore gives to PostgreSQL.
+bool IsPostgresAddress(const std::string& database);
+// Why a PostgreSQL address is refused as it is given, read as libpq reads it: a password in
+// it (it would be on the command line for anyone to see; libpq reads PGPASSWORD or
+// PGPASSFILE) or a form libpq cannot read. Empty when it is fine, and for an SQLite file.
+std::string RefusedAddress(const std::string& database);
 
 // What makes a game the same game: a SHA-256 of its deal, mode, name and actions.
 std::string GameFingerprint(const StoredGame& game);

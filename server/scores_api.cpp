@@ -13,10 +13,16 @@ using nlohmann::json;
 // Server text is put in JSON whole; a byte that is not UTF-8 never gets that far, but if it
 // did it would be replaced rather than end the answer.
 static Answer JsonAnswer(int status, const json& value) {
-  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace)};
+  return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
 Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
+
+Answer UnavailableAnswer() {
+  Answer answer = ErrorAnswer(503, "the database cannot be reached now; try again later");
+  answer.headers.emplace_back("Retry-After", "1");
+  return answer;
+}
 
 std::string DayText(int64_t day) {
   const CalendarDate date = DateOfDay(day);
@@ -50,20 +56,43 @@ static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int
   return number >= least && number <= most;
 }
 
+static Answer TooMany(std::string_view message, int retryAfter) {
+  Answer answer = ErrorAnswer(429, message);
+  answer.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+  return answer;
+}
+
+// A call of the store. An outage is told on stderr when it starts and when it ends, not at every
+// request meanwhile; requests that need no database tell nothing either way.
+template <typename Call>
+auto ScoresApi::Reach(Call call) {
+  try {
+    auto result = call();
+    if (databaseLost_.load(std::memory_order_relaxed) && databaseLost_.exchange(false))
+      fputs("gribouk-server: the database answers again\n", stderr);
+    return result;
+  } catch (const DatabaseUnavailable& failure) {
+    if (!databaseLost_.exchange(true)) fprintf(stderr, "gribouk-server: %s\n", failure.what());
+    throw;
+  }
+}
+
 Answer ScoresApi::Submit(std::string_view body, const std::string& address, int64_t now) {
   // Every attempt counts, so that a flood of bad requests is cut as soon as good ones are.
-  if (!limiter_.TakeGame(address, now)) return ErrorAnswer(429, "too many games from this address; wait a minute");
+  int retryAfter = 0;
+  if (!limiter_.TakeGame(address, now, retryAfter))
+    return TooMany("too many games from this address; wait a minute", retryAfter);
   Submission submission;
   std::string error;
   if (!ParseSubmission(body, submission, error)) return ErrorAnswer(400, error);
-  if (!limiter_.TakeMoves(address, submission.actions.size(), now))
-    return ErrorAnswer(429, "too many moves from this address; wait a minute");
+  if (!limiter_.TakeMoves(address, submission.actions.size(), now, retryAfter))
+    return TooMany("too many moves from this address; wait a minute", retryAfter);
   CheckedGame checked;
   if (!CheckGame(submission, now, checked, error)) return ErrorAnswer(422, error);
 
   StoredGame game{0, checked.day, submission.mode, submission.deal, submission.name, std::move(submission.actions),
                   checked.score, now};
-  const Receipt receipt = store_.Add(game);
+  const Receipt receipt = Reach([&] { return store_.Add(game); });
   if (receipt.rank <= MaxTableSize) ForgetTables(game.day, game.mode);  // it shows in a table
   return JsonAnswer(200, json{{"id", receipt.id},
                               {"score", receipt.score},
@@ -80,11 +109,49 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
   if (!dayText.empty() && !ReadDay(dayText, day)) return ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
   if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
     return ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+  if (cacheFor_.count() <= 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
   const TableKey key{day, static_cast<int>(mode), static_cast<int>(limit)};
+  uint64_t refill = 0;
+  {
+    std::unique_lock<std::mutex> hold(cacheLock_);
+    for (bool waited = false;; waited = true) {
+      auto found = tables_.find(key);
+      if (found == tables_.end()) {
+        if (tables_.size() >= MaxCachedTables) tables_.clear();
+        found = tables_.emplace(key, CachedTable{}).first;
+      }
+      CachedTable& entry = found->second;
+      // Fresh, or expiring while another request reads it again.
+      if (entry.answer && (entry.refill != 0 || entry.until > std::chrono::steady_clock::now())) return *entry.answer;
+      if (entry.refill == 0) {
+        refill = entry.refill = ++refills_;
+        break;
+      }
+      // Its first read is under way (bounded by the store's deadline). Should it fail, each
+      // request that waited reads on its own rather than one after the other.
+      if (waited) break;
+      const uint64_t awaited = entry.refill;
+      refilled_.wait(hold, [&] {
+        auto now = tables_.find(key);
+        return now == tables_.end() || now->second.refill != awaited;
+      });
+    }
+  }
+  if (refill == 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
   Answer answer;
-  if (FindCached(key, answer)) return answer;
+  try {
+    answer = ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
+  } catch (...) {
+    Refilled(key, refill, nullptr);
+    throw;
+  }
+  Refilled(key, refill, &answer);
+  return answer;
+}
+
+Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
   json entries = json::array();
-  for (const TableEntry& entry : store_.Table(day, static_cast<GameMode>(mode), static_cast<int>(limit)))
+  for (const TableEntry& entry : Reach([&] { return store_.Table(day, mode, limit); }))
     entries.push_back(json{{"rank", entry.rank},
                            {"id", entry.id},
                            {"name", entry.name},
@@ -92,32 +159,30 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
                            {"moves", entry.moveCount},
                            {"time", TimeText(entry.time)}});
   json table{{"day", DayText(day)},
-             {"mode", mode},
-             {"deal", DealOfTheDay(day, static_cast<GameMode>(mode))},
+             {"mode", int(mode)},
+             {"deal", DealOfTheDay(day, mode)},
              {"entries", std::move(entries)}};
   Par par;
-  if (mode == Normal)
-    table["par"] = store_.FindPar(day, Normal, par) ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}}
-                                                    : json(nullptr);
-  answer = JsonAnswer(200, table);
-  Cache(key, answer);
-  return answer;
+  if (mode == Normal) {
+    const bool found = Reach([&] { return store_.FindPar(day, Normal, par); });
+    table["par"] = found ? json{{"score", par.score}, {"moves", EncodeActions(par.actions)}} : json(nullptr);
+  }
+  return JsonAnswer(200, table);
 }
 
-bool ScoresApi::FindCached(const TableKey& key, Answer& answer) {
-  if (cacheFor_.count() <= 0) return false;
+// The read is kept unless the table was forgotten meanwhile (a game came into it): it may
+// have begun before that game was kept.
+void ScoresApi::Refilled(const TableKey& key, uint64_t refill, const Answer* answer) {
   std::lock_guard<std::mutex> hold(cacheLock_);
   auto found = tables_.find(key);
-  if (found == tables_.end() || found->second.until <= std::chrono::steady_clock::now()) return false;
-  answer = found->second.answer;
-  return true;
-}
-
-void ScoresApi::Cache(const TableKey& key, const Answer& answer) {
-  if (cacheFor_.count() <= 0) return;
-  std::lock_guard<std::mutex> hold(cacheLock_);
-  if (tables_.size() >= MaxCachedTables) tables_.clear();
-  tables_[key] = CachedTable{std::chrono::steady_clock::now() + cacheFor_, answer};
+  if (found != tables_.end() && found->second.refill == refill) {
+    found->second.refill = 0;
+    if (answer) {
+      found->second.answer = *answer;
+      found->second.until = std::chrono::steady_clock::now() + cacheFor_;
+    }
+  }
+  refilled_.notify_all();
 }
 
 void ScoresApi::ForgetTables(int64_t day, GameMode mode) {
@@ -131,7 +196,7 @@ Answer ScoresApi::Game(const std::string& idText) {
   int64_t id;
   if (!ReadNumber(idText, 1, INT64_MAX, id)) return ErrorAnswer(400, "id: must be a whole number");
   StoredGame game;
-  if (!store_.Find(id, game)) return ErrorAnswer(404, "no game has that id");
+  if (!Reach([&] { return store_.Find(id, game); })) return ErrorAnswer(404, "no game has that id");
   return JsonAnswer(200, json{{"id", game.id},
                               {"day", DayText(game.day)},
                               {"mode", int(game.mode)},
@@ -141,6 +206,14 @@ Answer ScoresApi::Game(const std::string& idText) {
                               {"moves", EncodeActions(game.actions)},
                               {"moveCount", game.actions.size()},
                               {"time", TimeText(game.time)}});
+}
+
+Answer ScoresApi::Health() {
+  Reach([&] {
+    store_.Check();
+    return true;
+  });
+  return JsonAnswer(200, json{{"database", "answers"}});
 }
 
 Answer ScoresApi::Today(int64_t now) {

@@ -1,13 +1,18 @@
 // The server's API, apart from HTTP: each call takes what the request held and gives the
 // status and JSON body of the answer.
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "server/rate_limit.h"
 #include "server/score_store.h"
@@ -17,12 +22,14 @@ constexpr int MaxTableSize = 100;
 
 struct Answer {
   int status;
-  std::string body;  // JSON
+  std::string body;                                          // JSON
+  std::vector<std::pair<std::string, std::string>> headers;  // beyond those of every answer
 };
 
 // A day's table read from the database is answered again for a moment, unless a game kept
 // through this server has come into it meanwhile; a game kept through another server shows
-// after at most that moment.
+// after at most that moment. Once that moment is over, one request reads it again while the
+// others are answered what it was.
 constexpr int DefaultTableCacheMilliseconds = 1000;
 constexpr size_t MaxCachedTables = 256;
 
@@ -40,6 +47,9 @@ class ScoresApi {
   Answer Game(const std::string& id);
   // GET /api/today: the day and its deal in each mode.
   Answer Today(int64_t nowUnixSeconds);
+  // GET /api/health: 200 when the database answers (a store call that fails throws
+  // DatabaseUnavailable, which is answered UnavailableAnswer()).
+  Answer Health();
 
   // A par kept for that day through this server shows in its table at once.
   void ParFound(int64_t day) { ForgetTables(day, Normal); }
@@ -48,21 +58,29 @@ class ScoresApi {
   using TableKey = std::tuple<int64_t, int, int>;  // day, mode, limit
   struct CachedTable {
     std::chrono::steady_clock::time_point until;
-    Answer answer;
+    std::optional<Answer> answer;  // none until its first read is done
+    uint64_t refill = 0;           // the read under way, 0 when none
   };
-  bool FindCached(const TableKey& key, Answer& answer);
-  void Cache(const TableKey& key, const Answer& answer);
+  Answer ReadTable(int64_t day, GameMode mode, int limit);
+  template <typename Call>
+  auto Reach(Call call);
+  void Refilled(const TableKey& key, uint64_t refill, const Answer* answer);
   void ForgetTables(int64_t day, GameMode mode);
 
   ScoreStore& store_;
+  std::atomic<bool> databaseLost_{false};
   RateLimiter limiter_;
   std::chrono::milliseconds cacheFor_;
   std::mutex cacheLock_;
+  std::condition_variable refilled_;
   std::map<TableKey, CachedTable> tables_;
+  uint64_t refills_ = 0;
 };
 
 // An answer of that status whose body is {"error": message}.
 Answer ErrorAnswer(int status, std::string_view message);
+// 503 with Retry-After: the answer to a request whose database call threw DatabaseUnavailable.
+Answer UnavailableAnswer();
 
 // "YYYY-MM-DD" of a DayNumber, and back (false for anything but a real date in that form).
 std::string DayText(int64_t day);

@@ -4,4 +4,4 @@
 
 #include "server/score_store.h"
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& fileName);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& fileName, int timeoutMilliseconds);

@@ -9,7 +9,8 @@
 #include "rules/game_state.h"
 
 constexpr size_t MaxBodyBytes = 1 << 20;
-constexpr size_t MaxNameCharacters = 32;
+constexpr size_t MaxNameCharacters = 32;  // as a reader counts them: grapheme clusters
+constexpr int MaxCombiningMarks = 4;        // on one character: Vietnamese takes two
 
 struct Submission {
   uint32_t deal;
@@ -23,5 +24,8 @@ struct Submission {
 bool ParseSubmission(std::string_view body, Submission& submission, std::string& error);
 
 // The name as it is kept: spaces trimmed at both ends; false, saying why, for a name that
-// is not UTF-8, holds a control character, or is empty or longer than MaxNameCharacters.
+// is not UTF-8, holds a control character, a format character (bidirectional controls,
+// U+200B, U+FEFF...; joiners only between characters that show) or a line or paragraph
+// separator, stacks more than MaxCombiningMarks on a character, shows nothing, or is
+// longer than MaxNameCharacters.
 bool CleanName(std::string_view raw, std::string& name, std::string& error);

@@ -4,22 +4,25 @@ WorkerPool::WorkerPool(size_t threads, size_t queueLength) : queueLength_(queueL
   for (size_t i = 0; i < threads; i++) threads_.emplace_back([this] { Work(); });
 }
 
-WorkerPool::~WorkerPool() { shutdown(); }
+WorkerPool::~WorkerPool() { Stop(); }
 
-void WorkerPool::enqueue(std::function<void()> task) {
-  std::unique_lock<std::mutex> hold(lock_);
-  roomCame_.wait(hold, [this] { return stopping_ || tasks_.size() < queueLength_; });
-  tasks_.push_back(std::move(task));  // run even when stopping, so that its socket is closed
+bool WorkerPool::TrySubmit(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopping_ || tasks_.size() >= queueLength_) return false;
+    tasks_.push_back(std::move(task));
+  }
   taskCame_.notify_one();
+  return true;
 }
 
-void WorkerPool::shutdown() {
+void WorkerPool::Stop() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = true;
+    tasks_.clear();
   }
   taskCame_.notify_all();
-  roomCame_.notify_all();
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
 }
@@ -30,11 +33,10 @@ void WorkerPool::Work() {
     {
       std::unique_lock<std::mutex> hold(lock_);
       taskCame_.wait(hold, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
+      if (stopping_) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    roomCame_.notify_one();
     task();
   }
 }

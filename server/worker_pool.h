@@ -1,6 +1,6 @@
-// The threads that answer connections: a fixed number, and a bounded queue of accepted
-// connections waiting for one; when it is full, accepting waits, and the kernel's backlog
-// holds the rest. So the server's memory is bounded whatever the load.
+// The threads that run the API's calls, which may wait on the database: a fixed number, and a
+// bounded queue of calls waiting for one. A call that finds the queue full is refused at once,
+// so that no connection's thread ever waits for room and the memory stays bounded.
 #pragma once
 #include <condition_variable>
 #include <deque>
@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
-class WorkerPool : public httplib::TaskQueue {
+class WorkerPool {
  public:
   WorkerPool(size_t threads, size_t queueLength);
-  ~WorkerPool() override;
-  void enqueue(std::function<void()> task) override;
-  void shutdown() override;
+  ~WorkerPool();
+  // False when the queue is full or the pool is stopping: the task is not run.
+  bool TrySubmit(std::function<void()> task);
+  // Runs what is already running to its end, drops what waits, and joins the threads.
+  void Stop();
 
  private:
   void Work();
@@ -24,7 +24,6 @@ class WorkerPool : public httplib::TaskQueue {
   size_t queueLength_;
   std::mutex lock_;
   std::condition_variable taskCame_;
-  std::condition_variable roomCame_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

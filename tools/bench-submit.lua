@@ -5,12 +5,21 @@ local bodies = {}
 local counter = 0
 local thread_tag = ""
 
+-- A tag of each thread from /dev/urandom: Lua's own generator, never seeded, gave every run
+-- the same tags, so that a run after the first sent games already kept.
+local function random_tag()
+  local file = assert(io.open("/dev/urandom", "rb"))
+  local bytes = file:read(6)
+  file:close()
+  return (bytes:gsub(".", function(byte) return string.format("%02x", byte:byte()) end))
+end
+
 function setup(thread)
-  thread:set("tag", tostring(math.random(1, 1000000000)))
+  thread:set("tag", random_tag())
 end
 
 function init(args)
-  thread_tag = tag or tostring(math.random(1, 1000000000))
+  thread_tag = tag or random_tag()
   for line in io.lines(os.getenv("GRIBOUK_BODIES")) do
     bodies[#bodies + 1] = line
   end

@@ -11,7 +11,9 @@
 //   2. the par's time, from the request to the answer;
 //   3. another deal from the address, and 300 ms later a third, whose search stops the
 //      second's (its worker ends and a new one starts); meanwhile a cell lit then cleared by
-//      mouse every 100 ms, until the third deal's par is in.
+//      mouse every 100 ms, until the third deal's par is in;
+//   4. "Indice" ten times, 100 ms apart: the time from the last click to its answer, which
+//      lights the block (a request stops the search still on its way).
 // Throughout: long tasks (a Long Tasks observer) and the time between animation frames on
 // the main thread, from the first paint on.
 import { writeFileSync } from "node:fs";
@@ -59,7 +61,7 @@ function Probe() {
         bench.worker.push({ kind: kind(event.data), answer: true, at: performance.now(), data: event.data }));
     }
     postMessage(message, ...rest) {
-      bench.worker.push({ kind: kind(message), answer: false, at: performance.now(), deal: message.parDeal });
+      bench.worker.push({ kind: kind(message), answer: false, at: performance.now(), deal: message.parDeal, id: message.id });
       return super.postMessage(message, ...rest);
     }
   };
@@ -122,13 +124,29 @@ async function Run(browser, url, deal) {
   const lastAnswer = pars.filter((e) => e.answer).at(-1);
   const stoppedParTime = lastAnswer.at - lastAsked.at;
 
+  // 4. Ten hints in a row.
+  for (let i = 0; i < 10; i++) {
+    await page.click("#hint");
+    if (i < 9) await page.waitForTimeout(100);
+  }
+  await page.waitForFunction(() => {
+    const hints = window.__bench.worker.filter((e) => e.kind === "hint");
+    const last = hints.filter((e) => !e.answer).at(-1);
+    return hints.some((e) => e.answer && e.data.id === last.id);
+  }, null, { timeout: WaitMilliseconds, polling: 20 });
+  const burst = await page.evaluate(() => {
+    const hints = window.__bench.worker.filter((e) => e.kind === "hint");
+    const last = hints.filter((e) => !e.answer).at(-1);
+    return hints.find((e) => e.answer && e.data.id === last.id).at - last.at;
+  });
+
   const { longTasks, frames } = await page.evaluate(() => window.__bench);
   await context.close();
   const after = (list, key) => list.filter((item) => item[key] >= readyAt);
   const gaps = after(frames, "at").map((f) => f.gap).sort((a, b) => a - b);
   const tasks = after(longTasks, "start");
   return {
-    deal, parScore, parTime, parDuringHints, stoppedParTime, stoppedParScore: lastAnswer.score, hintTimes,
+    deal, parScore, parTime, parDuringHints, stoppedParTime, stoppedParScore: lastAnswer.score, hintTimes, lastOfTenHintTime: burst,
     frames: gaps.length, longestFrameGap: gaps.at(-1), framesOver50: gaps.filter((g) => g > 50).length,
     frameGap99: gaps[Math.floor(0.99 * (gaps.length - 1))],
     longTasks: tasks.length, longestTask: tasks.reduce((most, t) => Math.max(most, t.duration), 0),
@@ -163,6 +181,8 @@ const summary = {
   medianStoppedParTime: median(runs.map((r) => r.stoppedParTime)),
   medianHintTime: median(runs.flatMap((r) => r.hintTimes)),
   longestHintTime: Math.max(...runs.flatMap((r) => r.hintTimes)),
+  medianLastOfTenHintTime: median(runs.map((r) => r.lastOfTenHintTime)),
+  longestLastOfTenHintTime: Math.max(...runs.map((r) => r.lastOfTenHintTime)),
   longTasks: runs.reduce((sum, r) => sum + r.longTasks, 0),
   longestTask: Math.max(...runs.map((r) => r.longestTask)),
   frames: runs.reduce((sum, r) => sum + r.frames, 0),

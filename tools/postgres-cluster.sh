@@ -4,6 +4,8 @@
 #   tools/postgres-cluster.sh stop DIR                        stops it (the folder stays)
 #   tools/postgres-cluster.sh restart DIR                     starts a stopped one again
 #   tools/postgres-cluster.sh remove DIR                      stops it and deletes its files
+#   tools/postgres-cluster.sh pause DIR, resume DIR           SIGSTOP, then SIGCONT, to all its
+#                                                             processes: a database that stalls
 # It listens on a free port of 127.0.0.1 only. As root it runs as the unprivileged user
 # nobody. Its superuser is gribouk, with a random password kept in DIR/pgpass (a PGPASSFILE);
 # DIR/address holds the address to give gribouk-server --database.
@@ -13,7 +15,7 @@
 set -u
 command=${1:-}
 dir=${2:-}
-[ -n "$command" ] && [ -n "$dir" ] || { sed -n '2,12p' "$0" >&2; exit 2; }
+[ -n "$command" ] && [ -n "$dir" ] || { sed -n '2,14p' "$0" >&2; exit 2; }
 shift 2
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -x "$bin/pg_ctl" ] || { echo "postgres-cluster: no PostgreSQL under /usr/lib/postgresql" >&2; exit 1; }
@@ -42,12 +44,23 @@ remove() {
   rm -rf "$dir"
 }
 
+# The postmaster first, so that it forks no process meanwhile; on resuming, it last.
+signal_all() {
+  local postmaster
+  postmaster=$(head -n1 "$home/data/postmaster.pid" 2>/dev/null) || { echo "postgres-cluster: not running" >&2; return 1; }
+  local children
+  children=$(pgrep -P "$postmaster" | tr '\n' ' ')
+  if [ "$1" = STOP ]; then kill -STOP "$postmaster" $children; else kill -CONT $children "$postmaster"; fi
+}
+
 case "$command" in
+  pause) signal_all STOP; exit $? ;;
+  resume) signal_all CONT; exit $? ;;
   stop) stop; exit $? ;;
   restart) start; exit $? ;;
   remove) remove; exit $? ;;
   start) ;;
-  *) echo "postgres-cluster: start, stop, restart or remove" >&2; exit 2 ;;
+  *) echo "postgres-cluster: start, stop, restart, remove, pause or resume" >&2; exit 2 ;;
 esac
 
 remove

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "rules/game_state.h"
+#include "rules/settling.h"
+#include "web/page_calls.h"
 #include "web/shared_table.h"
 #include "web/web_shell.h"
 
@@ -26,4 +28,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WriteHintPosition() {
   PutWord(HintRandomStateAt, game.randomState);
   PutWord(HintScoreAt, static_cast<uint32_t>(game.score));
   return hintPosition;
+}
+
+// "Indice" once no pair is left: there is nothing to search, and the player is told so. 1 then.
+extern "C" EMSCRIPTEN_KEEPALIVE int TellNoMoveLeft() {
+  if (Viewing() || CountPairs(game) != 0) return 0;
+  PageShowNotice("Plus aucun coup possible : la partie est termin\u00e9e.");
+  return 1;
 }

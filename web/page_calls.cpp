@@ -29,7 +29,7 @@ EM_JS(void, PageAskQuestion, (int question, const char* text, const char* captio
 });
 EM_JS(int, PageStoreFiles, (), { return Module.page.storeFiles(); });
 EM_JS(void, PageShowEnded, (), { Module.page.showEnded(); });
-EM_JS(void, PageStoreRecord, (const char* text), { Module.page.storeRecord(UTF8ToString(text)); });
+EM_JS(void, PageStoreRecord, (const char* text, int played), { Module.page.storeRecord(UTF8ToString(text), played); });
 EM_JS(void, PageGetSavedRecord, (char* out, int outSize), { stringToUTF8(Module.page.savedRecord(), out, outSize); });
 EM_JS(void, PageShowDeal, (uint32_t deal, int crazy), { Module.page.showDeal(deal >>> 0, crazy); });
 EM_JS(void, PageShowNotice, (const char* text), { Module.page.showNotice(UTF8ToString(text)); });

@@ -30,9 +30,11 @@ void PageAskQuestion(int question, const char* text, const char* caption, int wa
 // The files a save has written since the last call, into the browser's storage: 0 when the
 // browser refused one, which the page has then put back in the file system as it keeps it.
 int PageStoreFiles();
-// The game's record as text (web/record_text.h) into the browser's storage, "" for none;
-// and back at start-up, "" when there is none, cut to fit outSize bytes with the terminator.
-void PageStoreRecord(const char* text);
+// The game's record as text (web/record_text.h) into this tab's storage, "" for none; played 1
+// once something was played in it, when it takes the place of another tab's as the game a new
+// tab resumes. And back at start-up, "" when there is none, cut to fit outSize bytes with the
+// terminator.
+void PageStoreRecord(const char* text, int played);
 void PageGetSavedRecord(char* out, int outSize);
 // The deal on the board, shown under it; crazy 1 for Décalage Fou.
 void PageShowDeal(uint32_t deal, int crazy);

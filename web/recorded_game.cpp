@@ -13,6 +13,8 @@
 
 static GameRecord record;
 static bool recordTooLong = false;
+// A saved record that did not replay is replaced by the next one stored, played or not.
+static bool replaceUnplayable = false;
 // The cell whose click lit the block now highlighted, or -1: destroying the block records it.
 static int litCell = -1;
 
@@ -22,7 +24,11 @@ static void StoreRecord() {
   static char text[RecordTextSize];
   if (recordTooLong) text[0] = '\0';  // a reload then starts a new game rather than an earlier point of this one
   else FormatRecordText(record, text);
-  PageStoreRecord(text);
+  // A game with nothing played yet (a deal just opened from an address) does not take the place
+  // of another tab's game as the one a new tab resumes: it may be its only copy.
+  const bool played = record.actionCount > 0 || record.hintUsed || recordTooLong || replaceUnplayable;
+  PageStoreRecord(text, played ? 1 : 0);
+  replaceUnplayable = false;
 }
 
 static void AppendAction(uint8_t action) {
@@ -123,6 +129,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ResumeSavedGame(int fromAddress, uint32_t a
   const bool sameDeal = readable && saved.deal == addressDeal && saved.mode == (addressCrazy ? CrazyShift : Normal);
   const bool wanted = readable && (!fromAddress || sameDeal);
   if (wanted && Resume(saved)) return;
+  replaceUnplayable = anySaved && (!readable || wanted);
   if (fromAddress) PlayNumberedDeal(addressDeal, addressCrazy);
   else NoteNewGame();
   if (anySaved && (!readable || wanted))

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -127,6 +130,7 @@ TEST_P(Api, SubmittedGamesAreRankedReadAndReplayToTheirScore) {
     EXPECT_EQ(stored["score"], game.score);
   }
   Get(*server, "/api/games/999999", 404);
+  EXPECT_EQ("answers", Get(*server, "/api/health")["database"]);
 }
 
 TEST_P(Api, TheSameGameTwiceIsKeptOnceAndAnsweredAlike) {
@@ -188,6 +192,7 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
       {Body(good, " \u00a0 "), 400, "name: empty"},
       {Body(good, std::string(33, 'x')), 400, "longer than 32"},
       {Body(good, "A\tB"), 400, "control character"},
+      {Body(good, "Admin\u202E"), 400, "format character"},
       {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON"},
       {Body(oldDeal, "A"), 422, "not a deal of the day"},
       {Body(otherMode, "A"), 422, "other mode"},
@@ -227,18 +232,25 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
   EXPECT_EQ(429, refused->status);
   EXPECT_NE(std::string::npos, refused->body.find("too many games"));
+  const int retryAfter = atoi(refused->get_header_value("Retry-After").c_str());  // a game comes back every 10 s
+  EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->get_header_value("Retry-After");
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
 }
 
 TEST_P(Api, BehindABalancerEachClientHasItsOwnAllowance) {
   auto server = Start({"--forwarded-for"});
   httplib::Client client("127.0.0.1", server->port());
-  auto from = [&](const char* chain) {
-    return client.Post("/api/games", {{"X-Forwarded-For", chain}}, "{}", "application/json")->status;
+  auto from = [&](const httplib::Headers& lines) {
+    return client.Post("/api/games", lines, "{}", "application/json")->status;
   };
-  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from("203.0.113.9, 198.51.100.1"));
-  EXPECT_EQ(429, from("198.51.100.1"));
-  EXPECT_EQ(400, from("198.51.100.2"));
+  for (int i = 0; i < 6; i++) EXPECT_EQ(400, from({{"X-Forwarded-For", "203.0.113.9, 198.51.100.1"}}));
+  EXPECT_EQ(429, from({{"X-Forwarded-For", "198.51.100.1"}}));
+  EXPECT_EQ(400, from({{"X-Forwarded-For", "198.51.100.2"}}));
+  // The balancer appends its own line after the client's: a client that rotates its own line
+  // is still counted by the address the balancer saw.
+  for (int i = 0; i < 7; i++)
+    EXPECT_EQ(i < 6 ? 400 : 429, from({{"X-Forwarded-For", "10.9.9." + std::to_string(i)},
+                                       {"X-Forwarded-For", "198.51.100.3"}}));
 }
 
 TEST_P(Api, TheTableOutlivesTheServer) {
@@ -308,6 +320,80 @@ TEST_P(Api, TwoServersOnOneDatabaseShowOnePar) {
     other = Table(*second, Normal)["par"];
   }
   EXPECT_EQ(one, other);
+}
+
+// SIGKILLed while clients submit, and started again: each client sends its game again until
+// it is answered, as a page does.
+TEST_P(Api, KilledUnderSubmissionsItKeepsEveryAcknowledgedGameOnceAndNoneHalfWritten) {
+  auto server = Start();
+  const std::vector<Game> games = {FinishedGame(Normal, 31), FinishedGame(Normal, 32), FinishedGame(CrazyShift, 33)};
+  std::atomic<int> port{server->port()};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::map<std::string, std::pair<int64_t, size_t>> acknowledged;  // name: id, game
+  auto submit = [&](int client) {
+    for (int count = 0; !stop; count++) {
+      const std::string name = "K" + std::to_string(client) + "-" + std::to_string(count);
+      const std::string body = Body(games[count % games.size()], name);
+      while (!stop) {
+        httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(5, 0);
+        auto answer = http.Post("/api/games", body, "application/json");
+        if (answer && answer->status == 200) {
+          std::lock_guard<std::mutex> hold(lock);
+          acknowledged[name] = {json::parse(answer->body)["id"].get<int64_t>(), count % games.size()};
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  };
+  auto waitFor = [&](size_t count) {
+    for (int i = 0; i < 3000; i++) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        if (acknowledged.size() >= count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 8; client++) clients.emplace_back(submit, client);
+  waitFor(100);
+  server->Kill();
+  server = Start();
+  port = server->port();
+  waitFor(200);
+  stop = true;
+  for (std::thread& client : clients) client.join();
+  ASSERT_GE(acknowledged.size(), 200u);
+
+  // Each acknowledged game is there under its id, and sent again it is the same game.
+  int64_t lastId = 0;
+  for (const auto& [name, kept] : acknowledged) {
+    const json stored = Get(*server, "/api/games/" + std::to_string(kept.first));
+    EXPECT_EQ(name, stored.value("name", ""));
+    EXPECT_EQ(EncodeActions(games[kept.second].actions), stored.value("moves", ""));
+    EXPECT_EQ(kept.first, json::parse(Post(*server, Body(games[kept.second], name))->body)["id"]) << name;
+    lastId = std::max(lastId, kept.first);
+  }
+  // Every game kept, acknowledged or not, is whole: its moves replay to its score.
+  for (int64_t id = 1; id <= lastId + 8; id++) {
+    httplib::Client http("127.0.0.1", server->port());
+    auto answer = http.Get(("/api/games/" + std::to_string(id)).c_str());
+    ASSERT_TRUE(answer);
+    if (answer->status == 404) continue;
+    const json stored = json::parse(answer->body);
+    std::vector<uint8_t> actions;
+    std::string error;
+    int32_t score = 0;
+    ASSERT_TRUE(DecodeActions(stored["moves"].get<std::string>(), actions, error)) << id;
+    EXPECT_EQ(stored["moveCount"], actions.size()) << id;
+    EXPECT_TRUE(ReplayFinishedGame(stored["deal"], static_cast<GameMode>(stored["mode"].get<int>()), actions, score,
+                                   error))
+        << id << ": " << error;
+    EXPECT_EQ(stored["score"], score) << id;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Api, testing::Values("sqlite", "postgres"),

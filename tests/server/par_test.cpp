@@ -35,6 +35,7 @@ class CountingStore : public ScoreStore {
     added++;
   }
   bool FindPar(int64_t day, GameMode mode, Par& par) override { return inner_.FindPar(day, mode, par); }
+  void Check() override { inner_.Check(); }
   std::atomic<int> added{0};
 
  private:

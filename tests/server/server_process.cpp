@@ -54,6 +54,13 @@ ServerProcess::~ServerProcess() {
   waitpid(pid_, nullptr, 0);
 }
 
+void ServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 static std::atomic<int> databaseCount{0};
 
 std::string NewSqliteDatabase() {
@@ -79,4 +86,24 @@ std::string NewPostgresDatabase() {
   PQfinish(connection);
   if (!ok) throw std::runtime_error("cannot make a test database: " + why);
   return address.substr(0, address.rfind('/') + 1) + name;
+}
+
+OwnCluster::OwnCluster() {
+  char folder[] = "/tmp/gribouk-own-cluster-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("no temporary folder");
+  folder_ = folder;
+  if (!Run("start")) return;
+  std::ifstream addressFile(folder_ + "/address");
+  std::getline(addressFile, address_);
+  setenv("PGPASSFILE", (folder_ + "/pgpass").c_str(), 1);
+}
+
+OwnCluster::~OwnCluster() {
+  Run("resume");
+  Run("remove");
+}
+
+bool OwnCluster::Run(const char* command) {
+  const std::string line = std::string("bash '") + GRIBOUK_CLUSTER_SCRIPT + "' " + command + " '" + folder_ + "' >/dev/null 2>&1";
+  return system(line.c_str()) == 0;
 }

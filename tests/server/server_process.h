@@ -12,7 +12,10 @@ class ServerProcess {
   explicit ServerProcess(const std::vector<std::string>& arguments);
   ~ServerProcess();
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0; }
+  // SIGKILL, as a crash would stop it: nothing of it runs once this returns.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
@@ -24,3 +27,16 @@ class ServerProcess {
 // empty when no cluster runs.
 std::string NewSqliteDatabase();
 std::string NewPostgresDatabase();
+
+// A PostgreSQL cluster of a test's own (tools/postgres-cluster.sh), for a test that stops
+// or stalls it; removed with the test.
+class OwnCluster {
+ public:
+  OwnCluster();
+  ~OwnCluster();
+  bool Run(const char* command);  // stop, restart, pause, resume: true when it did
+  const std::string& address() const { return address_; }  // postgresql://...; empty if none
+ private:
+  std::string folder_;
+  std::string address_;
+};

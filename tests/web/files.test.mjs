@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 
 import {
   browserFlags, chooseMenu, clickAndSettle, clickBoard, findChromium, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
-  panelTexts, playToTheName, readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles, waitForBoard,
+  panelTexts, readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles, waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -108,6 +108,20 @@ test("a scores file of the Windows game imported, then both files exported as th
   await context.close();
 });
 
+// The whole game to the name in a browser that keeps nothing: the game in progress cannot be
+// kept either, which its first move tells.
+async function playToTheNameUnkept(page) {
+  const clicks = runOracle(oracleFolder(), Seconds, ["play"]).steps.filter((step) => step.action.click);
+  for (const [i, step] of clicks.entries()) {
+    await clickBoard(page, ...step.action.click);
+    if (i !== 1) continue;
+    await page.locator("#dlg-message").waitFor({ state: "visible" });
+    assert.match(await page.locator("#dlg-message-text").textContent(), /n'a pas pu enregistrer la partie en cours/);
+    await page.locator("#message-ok").click();
+  }
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
+}
+
 test("the files outlive the browser, and each refused save keeps what was stored, shows it and is told", async () => {
   const profile = oracleFolder();
   const Start = async () => {
@@ -169,7 +183,7 @@ test("the files outlive the browser, and each refused save keeps what was stored
   await expectKeptScores("the reset");
   await refused.page.locator("#scores-1").click();
 
-  await playToTheName(refused.page, Seconds);
+  await playToTheNameUnkept(refused.page);
   await refused.page.fill("#name-1007", "Jo");
   await clickAndSettle(refused.page, "#name-1");
   await expectTold("the name");
@@ -185,7 +199,7 @@ test("a browser that refuses every save from the first keeps no file, and the ga
       Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
     }),
   });
-  await playToTheName(refused.page, Seconds);
+  await playToTheNameUnkept(refused.page);
   await refused.page.fill("#name-1007", "Jo");
   await clickAndSettle(refused.page, "#name-1");
   await refused.page.locator("#dlg-message").waitFor({ state: "visible" });

@@ -4,7 +4,9 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { BoardLeft, BoardTop, CellSize, clickBoard, launchBrowser, nextFrames, openGame, readBoard } from "./support.mjs";
+import {
+  BoardLeft, BoardTop, CellSize, clickBoard, launchBrowser, nextFrames, openGame, oracleFolder, readBoard, runOracle, storedFiles,
+} from "./support.mjs";
 
 const Seconds = 1798000000;
 
@@ -72,6 +74,42 @@ test("a move made while the hint is being found cancels it", async () => {
   assert.deepEqual(await readBoard(page), moved, "nothing was lit after the move");
   assert.equal(await statusText(page), status);
   assert.equal(await page.evaluate(() => core._HintWasUsed() === 1), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The hint's answers that reach the page, counted as they come: installed before the page's script.
+const countHintAnswers = (context) => context.addInitScript(() => {
+  window.__hintAnswers = 0;
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...given) {
+      super(...given);
+      this.addEventListener("message", (event) => { if ("cell" in event.data) window.__hintAnswers++; });
+    }
+  };
+});
+
+test("ten clicks on the hint in a row: each cancels the search before it, only the last is answered and lit", async () => {
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: countHintAnswers });
+  // All ten before any search could end, however loaded the machine is.
+  await page.evaluate(() => { for (let i = 0; i < 10; i++) document.getElementById("hint").click(); });
+  await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
+    null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.__hintAnswers), 1, "one answer, the last request's");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the hint on a finished board says that no move is left and searches nothing", async () => {
+  const files = { "SCORES.sco": "Record 999999 ".repeat(10) };  // no name asked at the end
+  const clicks = runOracle(oracleFolder(files), Seconds, ["play"]).steps.filter((step) => step.action.click);
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles(files), setUp: countHintAnswers });
+  for (const step of clicks) await clickBoard(page, ...step.action.click);
+  await page.waitForFunction(() => /^Partie terminée/.test(document.getElementById("game-status").textContent));
+  await page.click("#hint");
+  assert.equal(await page.locator("#deal-notice").textContent(), "Plus aucun coup possible : la partie est terminée.");
+  assert.equal(await page.evaluate(() => solverWorker), null, "no search started");
   assert.deepEqual(errors, []);
   await context.close();
 });

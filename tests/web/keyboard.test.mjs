@@ -5,8 +5,8 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  BoardLeft, BoardTop, CellSize, clickBoard, expectStep, launchBrowser, nextFrames, openGame, oracleFolder,
-  recordPanelTexts, runOracle, storedFiles,
+  BoardLeft, BoardTop, CellSize, chooseMenu, clickBoard, expectStep, filesSettled, launchBrowser, nextFrames, openGame,
+  oracleFolder, recordPanelTexts, runOracle, storedFile, storedFiles,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -89,6 +89,80 @@ test("the arrows stop at the board's edges and other keys pass", async () => {
   // F10 still reaches the menu bar from the board.
   await page.keyboard.press("F10");
   assert.equal(await page.evaluate(() => document.activeElement.id), "menu-jeu");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+test("a game ended by the keyboard asks the name with its field focused and its text selected, the cursor hidden", async () => {
+  const clicks = runOracle(oracleFolder(), Seconds, ["play"]).steps.filter((step) => step.action.click);
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles({ "Reglages.cfg": "0 0 0 Zo\xE9" }) });
+  for (const step of clicks.slice(0, -1)) await clickBoard(page, ...step.action.click);
+  // The last block, lit by the pointer, destroyed by the keyboard from the board's cursor.
+  const [row, column] = cellOf(clicks.at(-1).action.click);
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowUp");
+  const at = await page.evaluate(() => [cursorCell.row, cursorCell.column]);
+  for (let r = at[0]; r !== row; r += Math.sign(row - r)) await page.keyboard.press(row > r ? "ArrowDown" : "ArrowUp");
+  for (let c = at[1]; c !== column; c += Math.sign(column - c)) await page.keyboard.press(column > c ? "ArrowRight" : "ArrowLeft");
+  assert.ok(await page.locator("#board-cursor").isVisible());
+  await page.keyboard.press("Enter");
+  await page.locator("#dlg-name").waitFor({ state: "visible" });
+
+  assert.equal(await focused(page), "name-1007");
+  const field = await page.locator("#name-1007").evaluate((input) => [input.value.length, input.selectionStart, input.selectionEnd]);
+  assert.ok(field[0] > 0, "the stored name is shown");
+  assert.deepEqual(field.slice(1), [0, field[0]], "all of it selected");
+  assert.equal(await page.locator("#board-cursor").isVisible(), false, "no cursor over the board while the dialog is open");
+  await page.keyboard.type("abc");
+  await page.keyboard.press("Enter");
+  await filesSettled(page);
+  assert.match(await storedFile(page, "SCORES.sco"), /^abc \d+ /);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the Options' radio buttons by keyboard: Tab reaches each group's checked button, the arrows check within it", async () => {
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  await chooseMenu(page, "| Jeu |", "Options");
+  const tabTo = async (...ids) => {
+    for (const id of ids) {
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(page), id);
+    }
+  };
+  await tabTo("opt-1", "opt-2", "opt-1001");
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await focused(page), "opt-1002");
+  assert.ok(await page.locator("#opt-1002").isChecked(), "the arrow checks the button it reaches");
+  await tabTo("opt-1003", "opt-1005");
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await focused(page), "opt-1002", "back to the group's checked button");
+  await tabTo("opt-1003", "opt-1005");
+  await page.keyboard.press("ArrowUp");
+  assert.equal(await focused(page), "opt-1004");
+  await page.keyboard.press("Enter");
+  assert.equal(await storedFile(page, "Reglages.cfg"), "1 1 0 ", "Décalage Fou and Boules chosen");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("Esc on the menu bar gives the keys back to the board", async () => {
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  await page.keyboard.press("F10");
+  assert.equal(await focused(page), "menu-jeu");
+  await page.keyboard.press("Escape");
+  assert.equal(await focused(page), "board");
+  // From an open pop-up, the first Esc closes it, the second leaves the bar.
+  await page.keyboard.press("F10");
+  await page.keyboard.press("Enter");
+  assert.equal(await focused(page), "cmd-40008");
+  await page.keyboard.press("Escape");
+  assert.equal(await focused(page), "menu-jeu");
+  await page.keyboard.press("Escape");
+  assert.equal(await focused(page), "board");
   assert.deepEqual(errors, []);
   await context.close();
 });

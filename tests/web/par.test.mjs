@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import { after, before, test } from "node:test";
 
 import {
-  BoardLeft, BoardTop, CellSize, clickBoard, dealHash, dealSteps, filesSettled, launchBrowser, nextFrames, openGame, oracleFolder,
+  answerParsWith, BoardLeft, BoardTop, CellSize, clickBoard, dealHash, dealSteps, filesSettled, launchBrowser, nextFrames, openGame, oracleFolder,
   runOracle, storedFile, storedFiles, waitForBoard,
 } from "./support.mjs";
 
@@ -195,4 +195,25 @@ test("a finished game's stored record resumes as it was kept: without the mark, 
     assert.deepEqual(errors, [], record);
     await context.close();
   }
+});
+
+test("a game above the search's par is the best line known: said so, and the par of a replay of its deal", async () => {
+  const game = wholeGame(Seconds, 0);
+  const below = game.end.score - 10;
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: (context) => answerParsWith(context, below) });
+  await page.waitForFunction((deal) => typeof parsFound !== "undefined" && parsFound.has(deal), Seconds);
+  await playClicks(page, game.clicks);
+  await page.locator("#game-end", { hasText: "meilleure partie connue" }).waitFor({ timeout: 10000 });
+  assert.equal(await endLine(page), "Meilleur score trouvé : " + grouped(game.end.score) +
+    ", le vôtre : vous avez trouvé la meilleure partie connue !");
+
+  // The deal again, ended by the same game: equalled, the player's own score being the par now.
+  await answerNameDialog(page);
+  await page.click("#replay-deal");
+  await playClicks(page, game.clicks);
+  await page.locator("#game-end", { hasText: "égalez" }).waitFor({ timeout: 10000 });
+  assert.equal(await endLine(page), "Meilleur score trouvé : " + grouped(game.end.score) + " · votre score " +
+    grouped(game.end.score) + " : vous l'égalez !");
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -10,7 +10,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { dealHash, filesSettled, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard } from "./support.mjs";
+import {
+  answerParsWith, clickBoard, dealHash, dealSteps, filesSettled, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard,
+} from "./support.mjs";
 
 const serverDir = process.env.GRIBOUK_SERVER_DIR;
 const RecordKey = "gribouk:partie";
@@ -71,9 +73,10 @@ async function playActions(page, actions) {
   await nextFrames(page);
 }
 
-async function openPage(url, hash = "") {
+async function openPage(url, hash = "", setUp = null) {
   const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
   context.setDefaultTimeout(20000);
+  if (setUp) await setUp(context);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
@@ -130,6 +133,7 @@ test("a finished game of the day is sent and seen in the table; Voir la partie p
     // The name is the entry's text, and nothing of it is markup.
     const shown = first.page.locator("#ranking-1 li").first();
     assert.equal(await shown.locator(".name").textContent(), name.trim());
+    assert.equal(await shown.locator(".name").evaluate((element) => element.tagName), "BDI", "the name isolated from the text around it");
     assert.equal(await first.page.locator("#ranking b").count(), 0);
     assert.equal(await shown.locator(".score").textContent(), String(entry.score));
     await first.context.close();
@@ -235,7 +239,7 @@ test("a waiting game the server refuses, such as yesterday's after noon, is drop
     await page.evaluate(([key, game]) => localStorage.setItem(key, JSON.stringify([game])), [WaitingKey, notOfTheDay]);
     await page.reload();
     await waitForBoard(page);
-    await waitForText(page, "#ranking-status", "Le classement a refusé la partie de Zoé en Normal : deal: not a deal of the day");
+    await waitForText(page, "#ranking-status", "Le classement a refusé la partie de Zoé en Normal : ce n'est pas une partie du jour");
     assert.equal(await stored(page, WaitingKey), null);
     assert.deepEqual(errors, []);
   } finally {
@@ -301,4 +305,127 @@ test("served without its server, the table says it is out of reach and the game 
   assert.doesNotMatch(await rankingStatus(page).textContent(), /en attente/);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The server's par of the day, once its search has found it.
+async function serverPar(server) {
+  for (let i = 0; i < 600; i++) {
+    const { par } = await (await fetch(new URL("api/table?mode=0", server.url))).json();
+    if (par) return par;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error("the server finds no par");
+}
+
+// The first number of a text, its thousands apart or not.
+const firstNumber = (text) => Number(/\d[\d\s]*/.exec(text)[0].replace(/\s/g, ""));
+
+test("the day's deal has one par on the screen, the best known: the page's search above the server's, or the player's game", async () => {
+  const server = await startTableServer(join(folder, "one-par.sqlite"));
+  const game = finishedGameOfTheDay(0, 31);
+  let opened = null;
+  try {
+    const searched = (await serverPar(server)).score + 7;  // the page's own search finds more than the server's
+    opened = await openPage(server.url, dealHash(game.deal, 0), (context) => answerParsWith(context, searched));
+    const { page, errors } = opened;
+    await waitForText(page, "#ranking-par", "Meilleur score trouvé par le solveur : " + searched.toLocaleString("fr-FR"));
+    await playActions(page, game.actions);
+    await answerNameDialog(page, "Zoé");
+    await page.locator("#game-end", { hasText: /Meilleur score trouvé : \d/ }).waitFor();
+    await nextFrames(page);
+    const best = Math.max(searched, firstNumber(await page.locator("#game-status").textContent()));
+    assert.deepEqual([firstNumber(await page.locator("#game-end").textContent()), firstNumber(await page.locator("#ranking-par").textContent())],
+      [best, best], "the same par under the board and above the table");
+    assert.deepEqual(errors, []);
+  } finally {
+    if (opened) await opened.context.close();
+    await server.stop();
+  }
+});
+
+test("sending told to wait, then refused: the wait the server asks for, its reasons in French, no more sending once it cannot mend", async () => {
+  const server = await startTableServer(join(folder, "refusals.sqlite"));
+  const game = finishedGameOfTheDay(0, 37);
+  const { context, page, errors } = await openPage(server.url, dealHash(game.deal, 0));
+  // The server's answers to the game, one after the other.
+  const answers = [
+    { status: 429, headers: { "Retry-After": "60" }, body: '{"error":"too many games from this address; wait a minute"}' },
+    { status: 422, body: '{"error":"name: holds a control character"}' },
+    { status: 422, body: '{"error":"deal: not a deal of the day"}' },
+  ];
+  await page.route("**/api/games", (route) => route.fulfill({ contentType: "application/json", ...answers.shift() }));
+  const sendUnder = async (name) => {
+    await page.click("#send-game");
+    await page.locator("#dlg-send-name").waitFor({ state: "visible" });
+    await page.fill("#send-name", name);
+    await page.keyboard.press("Enter");
+  };
+  try {
+    await playActions(page, game.actions);
+    await answerNameDialog(page, "");
+    const turned = "\u202Eevil";
+    await sendUnder(turned);
+    await waitForText(page, "#ranking-status", "Le classement reçoit trop d'envois : nouvel essai dans 60 s.");
+
+    await sendUnder(turned);
+    await waitForText(page, "#ranking-status", "il n'accepte pas ce nom");
+    assert.equal(await rankingStatus(page).textContent(),
+      "Le classement a refusé la partie de " + turned + " en Normal : il n'accepte pas ce nom ; envoyez-la sous un autre.");
+    assert.equal(await page.locator("#ranking-status bdi").textContent(), turned, "the name isolated from the text around it");
+    assert.ok(await page.locator("#send-game").isEnabled(), "another name may mend it");
+
+    await sendUnder("Zoé");
+    await waitForText(page, "#ranking-status", "ce n'est pas une partie du jour");
+    assert.ok(await page.locator("#send-game").isDisabled(), "sending it again cannot mend that");
+    assert.equal(answers.length, 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+});
+
+test("Voir la partie brings the board into view, and the address changed meanwhile goes back to the player's deal", async () => {
+  const server = await startTableServer(join(folder, "address.sqlite"));
+  const shared = finishedGameOfTheDay(0, 41);
+  const sent = await fetch(new URL("api/games", server.url), { method: "POST", headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ deal: shared.deal, mode: 0, moves: shared.moves, name: "Zoé" }) });
+  assert.equal(sent.status, 200);
+  const turned = "\u202Eevil";
+  const { context, page, errors } = await openPage(server.url, dealHash(72, 0));
+  // The stored game's name, as a server that takes any might give it.
+  await page.route("**/api/games/*", async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, json: { ...(await response.json()), name: turned } });
+  });
+  try {
+    for (const step of dealSteps(0, 72, 0, ["play"]).filter((step) => step.action.click).slice(0, 4)) await clickBoard(page, ...step.action.click);
+    await nextFrames(page);
+    const played = await readBoard(page);
+    // The player down at the table's end.
+    await page.setViewportSize({ width: 800, height: 500 });
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    await page.locator("#ranking-0 li button.view").first().click();
+    await page.locator("#dlg-viewer").waitFor({ state: "visible" });
+    assert.ok(await page.evaluate(() => {
+      const box = document.getElementById("board").getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= window.innerHeight;
+    }), "the whole board in view");
+    assert.equal(await page.locator("#viewer-title bdi").textContent(), turned);
+    assert.match(await page.locator("#viewer-title").textContent(), / · Normal · partie n° \d+ · \d+ points$/);
+
+    await page.evaluate(() => { location.hash = "#partie=9"; });
+    await waitForText(page, "#deal-notice", "Fermez d'abord la partie du classement");
+    await page.keyboard.press("Escape");
+    await nextFrames(page);
+    assert.equal(await page.evaluate(() => location.hash), "#partie=72");
+    assert.equal(await page.locator("#deal-number").textContent(), "Partie n° 72 · Normal");
+    await page.reload();
+    await waitForBoard(page);
+    assert.deepEqual(await readBoard(page), played, "the player's game resumes");
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
 });

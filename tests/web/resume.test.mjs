@@ -136,3 +136,61 @@ test("a record that does not replay is dropped with a notice and a new game star
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Another tab of the same browser, its clock standing still as the first one's, at that address.
+async function openTab(context, errors, hash = "") {
+  const tab = await context.newPage();
+  tab.on("pageerror", (error) => errors.push(error.message));
+  await tab.clock.setFixedTime(Seconds * 1000);
+  await tab.goto(new URL(hash, process.env.GRIBOUK_WEB_URL).href);
+  await waitForBoard(tab);
+  return tab;
+}
+
+test("two tabs each resume their own game after a reload, and a new tab resumes the game played last", async () => {
+  const [firstDeal, secondDeal] = [["deal", 21, 0], ["deal", 22, 0]];
+  const first = stepsAfter({}, firstDeal, playOn({}, firstDeal, [], { moves: 5 }));
+  const second = stepsAfter({}, secondDeal, playOn({}, secondDeal, [], { moves: 3 }));
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts, hash: dealHash(21, 0) });
+  const other = await openTab(context, errors, dealHash(22, 0));
+  for (const step of first) await playAction(page, step.action);
+  for (const step of second) await playAction(other, step.action);
+  // A deal opened from an address and left unplayed takes the place of no game.
+  await (await openTab(context, errors, dealHash(30, 0))).close();
+
+  for (const [tab, steps] of [[page, first], [other, second]]) {
+    await tab.reload();
+    await waitForBoard(tab);
+    await expectStep(tab, { ...steps.at(-1), action: "reloaded" });
+  }
+  assert.equal(await dealLabel(page), plainLabel(21, 0));
+  assert.equal(await dealLabel(other), plainLabel(22, 0));
+  const fresh = await openTab(context, errors);
+  await expectStep(fresh, { ...second.at(-1), action: "a new tab" });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a game the full storage cannot keep is told once, and the tab still resumes it", async () => {
+  const steps = stepsAfter({}, [], playOn({}, [], [], { moves: 2 }));
+  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  // Full to the last character: then keys of one character and no value.
+  await page.evaluate(() => {
+    const fill = (key, value) => { try { localStorage.setItem(key, value); return true; } catch (error) { return false; } };
+    for (let size = 1 << 20, i = 0; size >= 1; size >>= 1) while (fill("filler-" + i++, "x".repeat(size)));
+    for (let i = 0; fill(String.fromCharCode(0x4e00 + i), ""); i++);
+  });
+  await playAction(page, steps[0].action);
+  await playAction(page, steps[1].action);
+  await page.locator("#dlg-message").waitFor({ state: "visible" });
+  assert.match(await page.locator("#dlg-message-text").textContent(), /n'a pas pu enregistrer la partie en cours/);
+  await page.click("#message-ok");
+  for (const step of steps.slice(2)) await playAction(page, step.action);
+  await nextFrames(page);
+  assert.equal(await page.locator("#dlg-message").isVisible(), false, "told once, not at every move");
+  await page.reload();
+  await waitForBoard(page);
+  await expectStep(page, { ...steps.at(-1), action: "reloaded" });
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -77,7 +77,7 @@ test("tabs confirming their names 0, 2 and 5 ms apart keep both entries, and a r
   { selector: selectors[i], wait: 200 + i * gap })));
   // The tabs share the game in progress's record: without it, a reload deals the clock's deal.
   const startAgain = async (tab) => {
-    await tab.evaluate(() => localStorage.removeItem("gribouk:partie"));
+    await tab.evaluate(() => { localStorage.removeItem("gribouk:partie"); sessionStorage.removeItem("gribouk:partie"); });
     await tab.reload();
     await waitForBoard(tab);
   };

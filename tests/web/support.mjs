@@ -322,3 +322,14 @@ export const actionsOf = (steps) => steps.flatMap(({ action }) =>
 // The text under the board that names the deal being played.
 export const dealLabel = (page) => page.locator("#deal-number").textContent();
 export const plainLabel = (deal, mode) => "Partie n° " + deal + " · " + (mode === 1 ? "Décalage Fou" : "Normal");
+
+// The solver's worker replaced by one that answers every par search with that score and no
+// moves, and no hint: a par the test chooses.
+export function answerParsWith(context, score) {
+  return context.route("**/solver_worker.js", (route) => route.fulfill({
+    contentType: "text/javascript",
+    body: `self.onmessage = ({ data }) => {
+      if (data.parDeal !== undefined) self.postMessage({ id: data.id, parDeal: data.parDeal, score: ${Number(score)}, moves: [] });
+    };`,
+  }));
+}

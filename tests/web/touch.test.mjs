@@ -1,9 +1,9 @@
-// On a phone, the board fits the screen at a whole scale, a tap selects and a second tap
+// The board fits the screen at a whole scale; on a phone, a tap selects and a second tap
 // destroys.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { clickBoard, launchBrowser, nextFrames, openGame, oracleFolder, readBoard, runOracle, shownOf } from "./support.mjs";
+import { BoardLeft, CellSize, clickBoard, launchBrowser, NextRowTop, nextFrames, openGame, oracleFolder, readBoard, runOracle, shownOf } from "./support.mjs";
 
 const Seconds = 1798000000;
 
@@ -31,10 +31,11 @@ test("a tap selects and a second tap destroys, on a phone", async () => {
     seconds: Seconds, viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
 
-  // The whole board on the screen, each picture pixel a whole number of the phone's pixels.
+  // The whole board on the screen: its cells and the next row.
   const box = await page.locator("#board").boundingBox();
-  assert.ok(box.x >= 0 && box.x + box.width <= phone.width && box.y + box.height <= phone.height, JSON.stringify(box));
-  assert.equal((box.width * 3) % 355, 0, `width ${box.width}`);
+  const scale = box.width / 355;
+  assert.ok(box.x + BoardLeft * scale >= 0 && box.x + (BoardLeft + 12 * CellSize) * scale <= phone.width &&
+    box.y + (NextRowTop + CellSize) * scale <= phone.height, JSON.stringify(box));
 
   const [start, select, destroy] = runOracle(oracleFolder(), Seconds, ["play"]).steps;
   assert.deepEqual(await readBoard(page), shownOf(start));

@@ -14,6 +14,7 @@ const dealLabel = document.getElementById("deal-number");
 const noticeLine = document.getElementById("deal-notice");
 let shownDeal = null;  // { deal, crazy } of the game on the board
 let noticeTimer = 0;
+let boardAddress = "";  // the fragment while it names the deal on the board, else ""
 
 // ---- The address: "#partie=N" (Normal) or "#partie=N&mode=fou" --------------------------
 
@@ -35,8 +36,9 @@ function AddressOf(deal) {
 // game, whatever started it.
 function ForgetAddressDeal() {
   const named = AddressDeal();
-  if (named && !named.bad && shownDeal && named.deal === shownDeal.deal && named.crazy === shownDeal.crazy) return;
-  if (location.hash !== "") history.replaceState(history.state, "", location.href.split("#")[0]);
+  const namesBoard = named && !named.bad && shownDeal && named.deal === shownDeal.deal && named.crazy === shownDeal.crazy;
+  if (!namesBoard && location.hash !== "") history.replaceState(history.state, "", location.href.split("#")[0]);
+  boardAddress = location.hash;
 }
 
 function ShowBadAddress() {
@@ -54,6 +56,13 @@ function StartRecordedGame() {
 function FollowAddress() {
   if (!core || ended) return;
   const named = AddressDeal();
+  // While a game of the table is viewed, the player's game waits on the board: the address
+  // goes back to it, so that a reload does not start another deal in its place.
+  if (typeof viewer !== "undefined" && viewer) {
+    history.replaceState(history.state, "", location.href.split("#")[0] + boardAddress);
+    ShowNotice("Fermez d'abord la partie du classement pour changer de partie.");
+    return;
+  }
   if (!named) return;
   if (named.bad) {
     ShowBadAddress();
@@ -94,16 +103,51 @@ function ShowNotice(text) {
 }
 
 // ---- The record in the browser's storage ----------------------------------------------
+// Each tab keeps its own game in sessionStorage, which its reloads find again; the last game
+// played in any tab is in localStorage too, for a tab opened anew. A game with nothing played
+// yet takes the place there of no other tab's game, only of this tab's own.
 
-function StoreRecord(text) {
-  try {
-    if (text === "") localStorage.removeItem(RecordKey); else localStorage.setItem(RecordKey, text);
-  } catch (error) { /* a game the browser cannot keep is only lost on reload */ }
+let recordLossTold = false;  // told that the game could not be kept, and none kept since
+let sharedRecord = null;    // what this tab last put in localStorage
+
+function StoreRecord(text, played) {
+  let kept = true;
+  const keep = (storage) => {
+    try {
+      if (text === "") storage.removeItem(RecordKey); else storage.setItem(RecordKey, text);
+      return true;
+    } catch (error) {
+      kept = false;
+      return false;
+    }
+  };
+  keep(sessionStorage);
+  const shared = StoredRecord(localStorage);
+  if ((played || shared === null || shared === sharedRecord) && keep(localStorage)) sharedRecord = text === "" ? null : text;
+  // Told once a move has been played that would be lost, and again only after a record was kept.
+  if (kept) {
+    recordLossTold = false;
+  } else if (played && !recordLossTold) {
+    recordLossTold = true;
+    QueueMessage({
+      caption: "Gribouk",
+      text: "Ce navigateur n'a pas pu enregistrer la partie en cours\n" +
+        "(espace plein ou navigation privée) : elle peut être perdue\n" +
+        "si la page est rechargée ou fermée.",
+      question: 0,
+    });
+  }
+}
+
+function StoredRecord(storage) {
+  try { return storage.getItem(RecordKey); } catch (error) { return null; }
 }
 
 function SavedRecord() {
-  let text = null;
-  try { text = localStorage.getItem(RecordKey); } catch (error) { /* none */ }
+  let text = StoredRecord(sessionStorage);
+  // This tab's game is the one a new tab resumes while nothing else has been played since.
+  if (text !== null && StoredRecord(localStorage) === text) sharedRecord = text;
+  if (text === null) text = StoredRecord(localStorage);
   if (text === null) return "";
   // Not the program's: handed over all the same, so that it is dropped with its notice.
   return text.length <= LongestRecordText && /^[0-9a-h ]+$/.test(text) ? text : "x";
@@ -140,7 +184,7 @@ function PlayTodaysDeal() {
 }
 
 Object.assign(page, {
-  storeRecord(text) { StoreRecord(text); },
+  storeRecord(text, played) { StoreRecord(text, played); },
   savedRecord() { return SavedRecord(); },
   showDeal(deal, crazy) { ShowDeal({ deal, crazy }); },
   showNotice(text) { ShowNotice(text); },

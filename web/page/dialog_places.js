@@ -6,6 +6,7 @@
 const DialogGap = 8;      // between the window and a dialog beside it
 const ScreenMargin = 4;   // kept free at the screen's edges
 const CaptionKept = 40;   // of a dragged caption, that much stays on the screen
+const CascadeStep = 32;   // a dialog opened over another leaves its caption in sight
 
 // The window's own box: the menu bar and the board.
 function WindowBox() { return document.getElementById("window").getBoundingClientRect(); }
@@ -21,6 +22,19 @@ function BoxAt(left, top, width, height) {
   return { left, top, right: left + width, bottom: top + height, width, height };
 }
 
+// Whether box a lies over the whole of box b.
+function Covers(a, b) {
+  return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
+}
+
+// A box of that size pushed within the screen where it would stand out of it; one wider or
+// taller than the screen but its margins stands in its middle.
+function ScreenBox(left, top, width, height) {
+  const clamp = (start, length, screen) => (length > screen - 2 * ScreenMargin ? (screen - length) / 2
+    : Math.max(ScreenMargin, Math.min(start, screen - ScreenMargin - length)));
+  return BoxAt(clamp(left, width, window.innerWidth), clamp(top, height, window.innerHeight), width, height);
+}
+
 // The window moves left by this much while a dialog needs the room on its right.
 let windowShift = 0;
 
@@ -33,53 +47,47 @@ function ShiftWindow(shift) {
   box.style.left = shift ? -shift + "px" : "";
 }
 
-// Left and top are scaled by the dialog's zoom (a phone's smaller dialogs).
 function MoveDialog(dialog, left, top) {
-  const zoom = Number(dialog.style.zoom) || 1;
   dialog.style.margin = "0";
   dialog.style.inset = "auto";
-  dialog.style.left = left / zoom + "px";
-  dialog.style.top = top / zoom + "px";
+  dialog.style.left = left + "px";
+  dialog.style.top = top + "px";
 }
 
 function CentreDialog(dialog) {
   for (const property of ["margin", "inset", "left", "top"]) dialog.style[property] = "";
 }
 
-// The places beside, below and above the window for a box of that size, best first, each
-// pushed within the screen where it would stand out of it.
+// The places beside, below and above the window for a box of that size, best first.
 function PlacesAround(around, width, height) {
-  // A box wider or taller than the screen but its margins stands in its middle.
-  const clamp = (start, length, screen) => (length > screen - 2 * ScreenMargin ? (screen - length) / 2
-    : Math.max(ScreenMargin, Math.min(start, screen - ScreenMargin - length)));
-  const clampLeft = (left) => clamp(left, width, window.innerWidth);
-  const clampTop = (top) => clamp(top, height, window.innerHeight);
-  const right = clampLeft(around.right + DialogGap);
-  const left = clampLeft(around.left - DialogGap - width);
-  const centred = clampLeft(around.left + (around.width - width) / 2);
+  const right = around.right + DialogGap;
+  const left = around.left - DialogGap - width;
+  const centred = around.left + (around.width - width) / 2;
   return [
-    BoxAt(right, clampTop(around.top), width, height),
-    BoxAt(right, clampTop(around.bottom - height), width, height),
-    BoxAt(left, clampTop(around.top), width, height),
-    BoxAt(left, clampTop(around.bottom - height), width, height),
-    BoxAt(centred, clampTop(around.bottom + DialogGap), width, height),
-    BoxAt(centred, clampTop(around.top - DialogGap - height), width, height),
+    ScreenBox(right, around.top, width, height),
+    ScreenBox(right, around.bottom - height, width, height),
+    ScreenBox(left, around.top, width, height),
+    ScreenBox(left, around.bottom - height, width, height),
+    ScreenBox(centred, around.bottom + DialogGap, width, height),
+    ScreenBox(centred, around.top - DialogGap - height, width, height),
   ];
 }
 
 // A modeless dialog just opened: the first place that leaves the window free and covers no
-// other open dialog, else the first that leaves the window free. With no such place, the
-// window makes room on its right, as far as the screen lets it, and the dialog takes the
-// place that covers the least of it, then of the other dialogs and the menu bar (on a
-// phone, where nothing is free, some of the board).
+// other open dialog, else the first that leaves the window free and hides none of them
+// whole. With no such place, the window makes room on its right, as far as the screen lets
+// it, and the dialog takes the place, beside the window or down from another dialog's
+// caption, that hides the fewest dialogs whole, then covers the least of the window, then of
+// the other dialogs and the menu bar (on a phone, where nothing is free, some of the board).
 function PlaceDialog(dialog) {
   CentreDialog(dialog);
   const size = dialog.getBoundingClientRect();
   const others = Array.from(document.querySelectorAll("dialog[open]"))
     .filter((other) => other !== dialog && !other.matches(":modal"))
     .map((other) => other.getBoundingClientRect());
+  const hidden = (box) => others.filter((other) => Covers(box, other)).length;
   let around = WindowBox();
-  const free = PlacesAround(around, size.width, size.height).filter((box) => OverlapArea(box, around) === 0);
+  const free = PlacesAround(around, size.width, size.height).filter((box) => OverlapArea(box, around) === 0 && hidden(box) === 0);
   let place = free.find((box) => others.every((other) => OverlapArea(box, other) === 0)) || free[0];
   if (!place) {
     const needed = around.right + DialogGap + size.width + ScreenMargin - window.innerWidth;
@@ -87,9 +95,10 @@ function PlaceDialog(dialog) {
     if (shift > 0) ShiftWindow(windowShift + shift);
     around = WindowBox();
     const kept = [...others, document.getElementById("menubar").getBoundingClientRect()];
-    const cost = (box) => [OverlapArea(box, around), kept.reduce((sum, other) => sum + OverlapArea(box, other), 0)];
-    const better = (a, b) => a[0] < b[0] || (a[0] === b[0] && a[1] < b[1]);
-    place = PlacesAround(around, size.width, size.height).reduce((best, box) => (better(cost(box), cost(best)) ? box : best));
+    const cost = (box) => [hidden(box), OverlapArea(box, around), kept.reduce((sum, other) => sum + OverlapArea(box, other), 0)];
+    const better = (a, b) => a[0] < b[0] || (a[0] === b[0] && (a[1] < b[1] || (a[1] === b[1] && a[2] < b[2])));
+    const cascaded = others.map((other) => ScreenBox(other.left + CascadeStep, other.top + CascadeStep, size.width, size.height));
+    place = [...PlacesAround(around, size.width, size.height), ...cascaded].reduce((best, box) => (better(cost(box), cost(best)) ? box : best));
   }
   MoveDialog(dialog, place.left, place.top);
 }

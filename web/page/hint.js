@@ -7,7 +7,7 @@ const HintRowStep = 16;
 const hintButton = document.getElementById("hint");
 let solverWorker = null;
 let hintAsked = 0;         // the number of the last hint asked
-let hintPosition = null;   // the position it was asked for
+let hintPosition = null;   // the position it was asked for; null once answered
 
 function PositionNow() {
   const at = core._WriteHintPosition();
@@ -16,14 +16,20 @@ function PositionNow() {
 
 const SamePosition = (one, other) => one !== null && other !== null && one.every((byte, i) => byte === other[i]);
 
+function StartHintWorker() {
+  const worker = new Worker("solver_worker.js");
+  worker.onmessage = (event) => { if (worker === solverWorker) LightHint(event.data); };
+  return worker;
+}
+
+// Only the last request is answered: a search still on its way stops with its worker, so that
+// clicks in a row do not wait for each other's answers.
 function AskHint() {
-  if (!core || ended || viewer) return;
+  if (!core || ended || viewer || core._TellNoMoveLeft()) return;
   const position = PositionNow();
   if (!position) return;
-  if (!solverWorker) {
-    solverWorker = new Worker("solver_worker.js");
-    solverWorker.onmessage = (event) => LightHint(event.data);
-  }
+  if (solverWorker && hintPosition) { solverWorker.terminate(); solverWorker = null; }
+  if (!solverWorker) solverWorker = StartHintWorker();
   hintPosition = position;
   solverWorker.postMessage({ id: ++hintAsked, position });
 }
@@ -31,9 +37,10 @@ function AskHint() {
 // The first click clears any lit block, so that the second one lights the hint and never
 // destroys what the player had lit.
 function LightHint({ id, cell }) {
-  if (id !== hintAsked || !core || ended || viewer || cell < 0) return;
-  if (!SamePosition(hintPosition, PositionNow())) return;
+  if (id !== hintAsked) return;
+  const asked = hintPosition;
   hintPosition = null;
+  if (!core || ended || viewer || cell < 0 || !SamePosition(asked, PositionNow())) return;
   const row = Math.floor(cell / HintRowStep), column = cell % HintRowStep;
   core._NoteHintUsed();
   core._ClickWindowAt(0, 0);

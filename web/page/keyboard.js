@@ -16,7 +16,10 @@ const gameStatus = document.getElementById("game-status");
 const cursorCell = { row: 0, column: 0 };
 const cursorSteps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 
+// Only while the board has the keys: a dialog that a key's move opened (the name at a game's
+// end) takes them, and the frame would show over the board meanwhile.
 function PlaceCursor() {
+  if (document.activeElement !== canvas) return;
   const scale = canvas.clientWidth / BoardWidth;
   const left = canvas.offsetLeft + (CursorBoardLeft + CursorCellSize * cursorCell.column) * scale;
   const top = canvas.offsetTop + (CursorBoardTop + CursorCellSize * cursorCell.row) * scale;

@@ -166,6 +166,7 @@ function PaintFrame() {
   framePending = false;
   if (ended) return;
   core._PaintWindow();
+  CopyPanel();
   if (!ready) ShowReady();
 }
 
@@ -428,23 +429,21 @@ let topLayer = 100;
 function OpenDialog(dialog) {
   if (!dialog.open) {
     dialog.show();
-    FitDialog(dialog);
     // The transfer box belongs to the page's own controls under the board, which a place
     // below the window would cover: it stands in the middle, as it always has.
     if (dialog.id !== "dlg-transfer") PlaceDialog(dialog);  // web/page/dialog_places.js
   }
   dialog.style.zIndex = String(++topLayer);
-  // As on Windows, no control takes the focus: the dialog has it, Enter is its default button.
+  // As on Windows: a dialog's edit field takes the focus with its text selected, to be typed
+  // over; otherwise no control does, the dialog has it and Enter is its default button.
+  const field = dialog.querySelector("input[autofocus]");
+  if (field) {
+    field.focus();
+    field.select();
+    return;
+  }
   dialog.tabIndex = -1;
   dialog.focus();
-}
-
-// A dialog wider or taller than the screen (a phone's) is shown smaller, whole.
-function FitDialog(dialog) {
-  dialog.style.zoom = "";
-  const box = dialog.getBoundingClientRect();
-  const fit = Math.min(1, (window.innerWidth - 4) / box.width, (window.innerHeight - 4) / box.height);
-  if (fit < 1) dialog.style.zoom = String(fit);
 }
 
 // What each dialog does with a button or key: "ok" (OK, Enter), "cancel" (Annuler, and
@@ -537,7 +536,6 @@ function ShowNextMessage() {
   dialog.querySelector(".close").disabled = question;
   CentreDialog(dialog);
   dialog.showModal();
-  FitDialog(dialog);
   dialog.focus();
 }
 
@@ -611,7 +609,10 @@ function WireMenus() {
         event.preventDefault();
         OpenMenu(entry, true);
       } else if (event.key === "Escape") {
+        // As a Windows menu bar left by Esc: the keys go back to the window, here the board.
+        event.preventDefault();
         CloseMenus();
+        FocusBoard();
       }
     });
     const popup = PopupOf(entry);
@@ -690,16 +691,64 @@ function WireBoard() {
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 }
 
-// The largest whole number of device pixels a picture pixel that fits; below one, what fits.
+// The board's scale, in CSS pixels a picture pixel. The whole window in sight where it fits,
+// at a whole number of device pixels a picture pixel, but never below its own size (rounded
+// up to whole device pixels): a page zoomed in scrolls rather than shrinking the board, so
+// zooming in never makes it smaller. A screen too narrow for the whole picture with cells a
+// finger can take (SmallestCell) shows the board's frame alone across its width, and the
+// panel's slots side by side above it (PictureLayout, panel_glyphs.js).
+const SmallestCell = 24;  // CSS pixels
+const panelView = document.getElementById("panel-view");
+const panelViewContext = panelView.getContext("2d");
+let narrow = false;
+
 function FitBoard() {
   const ratio = window.devicePixelRatio || 1;
-  const around = menubar.offsetHeight + document.getElementById("deal-bar").offsetHeight +
-    document.getElementById("transfer").offsetHeight + 16;
-  const room = Math.min((window.innerWidth - 2) / BoardWidth, (window.innerHeight - around) / BoardHeight);
-  let scale = Math.floor(room * ratio) / ratio;
-  if (scale * ratio < 1) scale = Math.max(room, 0.25);
+  const width = document.body.clientWidth - 2;  // within the window's border, beside the scroll bar's room
+  const whole = (scale) => Math.floor(scale * ratio) / ratio;
+  narrow = width < BoardWidth * SmallestCell / PictureLayout.cell;
+  let scale;
+  if (narrow) {
+    scale = width / PictureLayout.board[2];
+  } else {
+    const around = menubar.offsetHeight + document.getElementById("deal-bar").offsetHeight +
+      document.getElementById("transfer").offsetHeight + 16;
+    const fitted = whole(Math.min(width / BoardWidth, (window.innerHeight - around) / BoardHeight));
+    scale = Math.min(Math.max(fitted, Math.ceil(ratio) / ratio), whole(width / BoardWidth) || width / BoardWidth);
+  }
   canvas.style.width = BoardWidth * scale + "px";
   canvas.style.height = BoardHeight * scale + "px";
+  ShowPanelView(scale);
+}
+
+// In the narrow layout the canvas keeps its size (a click's place on it is unchanged) but
+// its margins take back, and its clip hides, what lies outside the board's frame.
+function ShowPanelView(scale) {
+  document.documentElement.classList.toggle("narrow", narrow);
+  panelView.hidden = !narrow;
+  if (!narrow) {
+    canvas.style.margin = canvas.style.clipPath = "";
+    return;
+  }
+  const [left, top, width, height] = PictureLayout.board;
+  const sides = [top, BoardWidth - left - width, BoardHeight - top - height, left].map((side) => side * scale + "px");
+  canvas.style.margin = sides.map((side) => "-" + side).join(" ");
+  canvas.style.clipPath = "inset(" + sides.join(" ") + ")";
+  panelView.width = PictureLayout.slots.reduce((sum, slot) => sum + slot[2], 0);
+  panelView.height = Math.max(...PictureLayout.slots.map((slot) => slot[3]));
+  panelView.style.width = width * scale + "px";
+  panelView.style.height = panelView.height * width * scale / panelView.width + "px";
+  CopyPanel();
+}
+
+// After each paint: the slots from the canvas, left to right, as the panel holds them top down.
+function CopyPanel() {
+  if (!narrow) return;
+  let x = 0;
+  for (const [left, top, width, height] of PictureLayout.slots) {
+    panelViewContext.drawImage(canvas, left, top, width, height, x, 0, width, height);
+    x += width;
+  }
 }
 
 // ---- What the first frame does not need ----------------------------------------------
@@ -752,6 +801,9 @@ function Start() {
   WireDialogs(document.querySelectorAll("dialog"));
   WireBoard();
   window.addEventListener("resize", FitBoard);
+  // Fitted before the page's first frame, whether or not the program has come by then: a
+  // later fit would move the whole page in sight.
+  FitBoard();
   // A press, key or click before the page is idle brings the rest to life before it is heard;
   // and the sounds may play from the first one on.
   for (const type of ["pointerdown", "keydown", "click"])
@@ -770,10 +822,6 @@ function Start() {
       cancelAnimationFrame(frameRequest);
       PaintFrame();
     }
-    // Fitted in the first frame's own layout, with the texts the start has just shown: a
-    // resize observer hears of it after layout and before paint, where reading the sizes
-    // here would lay the page out once more (about 7 ms of the first paint).
-    new ResizeObserver((_, observer) => { observer.disconnect(); FitBoard(); }).observe(canvas);
     // Listening to the storage and to the page's end cost the browser a moment: once the first
     // frame is out and the page idle. The locked steps read the stored files again in any
     // case, and no name can wait for its entry so soon.

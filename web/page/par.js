@@ -2,6 +2,9 @@
 // start in a solver worker of its own, so that the hint's worker stays free, and shown under
 // the board once the game is over, beside the player's score. Décalage Fou has no par: a game
 // there under good play has no end. The end also says whether the hint was used.
+// A deal has one par on the screen, the best score the page knows for it: its own search, the
+// server's par when the deal is the day's, or a game the player finished, which may be above
+// both. The par above the day's table is the same.
 "use strict";
 
 const MostParsKept = 32;
@@ -14,6 +17,8 @@ let parDeal = null;         // the Normal deal on the board; null in Décalage F
 let parFailed = null;       // a deal whose search could not run (its worker did not load)
 let endScore = null;        // the player's score once no pair is left, else null
 let gameEndPending = false;
+const dayPar = { deal: null, score: undefined };  // the server's par of the day's Normal deal; null while it searches
+const playersBest = new Map();  // deal -> the best score of the player's games of it finished before this one
 
 function SearchPar() {
   if (parDeal === null || parDeal === parFailed || parsFound.has(parDeal) || parSearched === parDeal) return;
@@ -46,14 +51,48 @@ function TakePar({ id, parDeal: deal, score, moves }) {
 
 const Grouped = (number) => String(number).replace(/\B(?=(\d{3})+(?!\d))/g, "\u00a0");
 
+// The best score known for a Normal deal, { score, byPlayer }, or null; with the game on the
+// board once it is over, when withBoard.
+function KnownPar(deal, withBoard) {
+  let best = null;
+  const offer = (score, byPlayer) => {
+    if (typeof score === "number" && (!best || score > best.score)) best = { score, byPlayer };
+  };
+  if (parsFound.has(deal)) offer(parsFound.get(deal).score, false);
+  if (dayPar.deal === deal) offer(dayPar.score, false);
+  offer(playersBest.get(deal), true);
+  if (withBoard && deal === parDeal) offer(endScore, true);
+  return best;
+}
+
 function ParText(score) {
-  const found = parsFound.get(parDeal);
-  if (!found) return "Meilleur score trouvé : recherche en cours… · votre score " + Grouped(score);
-  const text = "Meilleur score trouvé : " + Grouped(found.score) + " · votre score " + Grouped(score);
-  if (score > found.score) return text + " : vous avez fait mieux que le meilleur score trouvé !";
-  if (score === found.score) return text + " : vous l'égalez !";
+  const known = KnownPar(parDeal, false);
+  if (!known && parDeal === parFailed) return "";
+  if (!known) return "Meilleur score trouvé : recherche en cours… · votre score " + Grouped(score);
+  if (score > known.score)
+    return "Meilleur score trouvé : " + Grouped(score) + ", le vôtre : vous avez trouvé la meilleure partie connue !";
+  const text = "Meilleur score trouvé : " + Grouped(known.score) + " · votre score " + Grouped(score);
+  if (score === known.score) return text + " : vous l'égalez !";
   // Rounded, but never up to 100 % for a score below it.
-  return text + ", soit " + Math.min(99, Math.round((100 * score) / found.score)) + "\u00a0%";
+  return text + ", soit " + Math.min(99, Math.round((100 * score) / known.score)) + "\u00a0%";
+}
+
+// The server's par of the day's Normal deal (a score, null while it still searches, undefined
+// when the table is out of reach), from the day's table.
+function TakeDayPar(deal, score) {
+  dayPar.deal = score === undefined ? null : deal;
+  dayPar.score = score;
+  ShowGameEnd();
+}
+
+function ShowDayPar() {
+  let text = "";
+  const known = dayPar.deal === null ? null : KnownPar(dayPar.deal, true);
+  if (known) text = "Meilleur score trouvé " + (known.byPlayer ? "" : "par le solveur ") + ": " +
+    known.score.toLocaleString("fr-FR") + (known.byPlayer ? ", par vous" : "");
+  else if (dayPar.deal !== null) text = "Meilleur score trouvé par le solveur : recherche en cours";
+  const line = document.getElementById("ranking-par");
+  if (line.textContent !== text) line.textContent = text;
 }
 
 function ShowGameEnd() {
@@ -63,15 +102,18 @@ function ShowGameEnd() {
   setTimeout(() => {
     gameEndPending = false;
     const lines = [];
-    if (endScore !== null && parDeal !== null && parDeal !== parFailed) lines.push(ParText(endScore));
+    const parText = endScore !== null && parDeal !== null ? ParText(endScore) : "";
+    if (parText !== "") lines.push(parText);
     if (endScore !== null && core && core._HintWasUsed())
       lines.push("Partie jouée avec l'indice : elle n'est pas envoyée au classement du jour.");
     const text = lines.join("\n");
     if (gameEndLine.textContent !== text) gameEndLine.textContent = text;
+    ShowDayPar();
   });
 }
 
 function TakeDealForPar(deal, crazy) {
+  if (parDeal !== null && endScore !== null) playersBest.set(parDeal, Math.max(endScore, playersBest.get(parDeal) || 0));
   parDeal = crazy ? null : deal;
   endScore = null;
   ShowGameEnd();

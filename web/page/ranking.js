@@ -34,16 +34,27 @@ let retryMilliseconds = FirstRetryMilliseconds;
 let sending = false;
 let sendAgain = null;  // { game } of a call made while a round of sending was on
 
-function ShowRankingStatus(text) { rankingStatus.textContent = text; }
+// Texts, and names from the network or storage, each isolated in its <bdi> so that none turns
+// the text around it.
+function ShowRankingStatus(...parts) { rankingStatus.replaceChildren(...parts); }
+
+function Named(name) {
+  const isolated = document.createElement("bdi");
+  isolated.textContent = name;
+  return isolated;
+}
 
 // ---- What the server answers ------------------------------------------------------------
 
 // { status, body } with the body's JSON object, or null for no answer, one too long, or one
-// that is not a JSON object (a static host's page, a proxy's error).
+// that is not a JSON object (a static host's page, a proxy's error). A 429, "too many", is
+// { status, body: {}, retryAfter } whatever its body, with the seconds its Retry-After asks
+// for (a number of seconds, at most an hour), or null.
 async function AskServer(path, request = {}) {
   let response, text;
   try {
     response = await fetch(path, { ...request, cache: "no-store", signal: AbortSignal.timeout(AnswerMilliseconds) });
+    if (response.status === 429) return { status: 429, body: {}, retryAfter: RetrySeconds(response.headers.get("Retry-After")) };
     text = await response.text();
   } catch (error) {
     return null;
@@ -68,6 +79,29 @@ function TableName(text) {
   const characters = Array.from(name).length;
   return characters >= 1 && characters <= LongestName && !/[\u0000-\u001f\u007f-\u009f]/.test(name) ? name : null;
 }
+
+function RetrySeconds(header) {
+  const found = /^\s*(\d{1,4})\s*$/.exec(header || "");
+  return found && Number(found[1]) >= 1 && Number(found[1]) <= 3600 ? Number(found[1]) : null;
+}
+
+// The server's reasons are its own, in English: each kind said in French. Only a name the table
+// does not take can be mended, by sending under another.
+const Refusals = [
+  [/^deal: the deal of the day of the other mode/, "c'est la partie du jour de l'autre mode."],
+  [/^deal:/, "ce n'est pas une partie du jour, ou elle ne l'est plus."],
+  [/^name:/, "il n'accepte pas ce nom ; envoyez-la sous un autre."],
+  [/^moves?\b/, "ses coups ne se rejouent pas."],
+  [/^the game is not finished/, "elle n'est pas finie."],
+  [/^the body is larger/, "elle est trop longue."],
+];
+
+function RefusalText(reason) {
+  const found = Refusals.find(([kind]) => kind.test(reason));
+  return found ? found[1] : "il ne la reconnaît pas comme une partie valable.";
+}
+
+const IsNameRefusal = (reason) => /^name:/.test(reason);
 
 function OrdinalOf(rank) { return rank === 1 ? "1er" : rank + "e"; }
 
@@ -138,16 +172,45 @@ async function SendGame(game) {
   });
   if (!answer) return { outcome: "waiting" };
   const { status, body } = answer;
+  if (status === 429) return { outcome: "waiting", retryAfter: answer.retryAfter };
   if (status === 200 && IsCount(body.score) && IsCount(body.rank)) return { outcome: "sent", receipt: body };
   if ((status === 400 || status === 413 || status === 422) && typeof body.error === "string")
     return { outcome: "refused", reason: body.error.slice(0, 200) };
   return { outcome: "waiting" };
 }
 
-function SentText(game, receipt, waited) {
-  return (waited ? "Partie en attente envoyée au classement : " : "Partie envoyée au classement : ") +
-    OrdinalOf(receipt.rank) + " du jour en " + ModeNames[game.mode] + " avec " + receipt.score + " points, sous le nom " +
-    game.name + ".";
+function ShowSent(game, receipt, waited) {
+  ShowRankingStatus((waited ? "Partie en attente envoyée au classement : " : "Partie envoyée au classement : ") +
+    OrdinalOf(receipt.rank) + " du jour en " + ModeNames[game.mode] + " avec " + receipt.score + " points, sous le nom ",
+    Named(game.name), ".");
+}
+
+// The game on the board, refused for a reason that sending it again would not mend, is sendable
+// no more; one refused for its name asks for another at the next send.
+let refusedGame = null;  // { deal, mode, moves } of that game
+let nameRefused = false;
+
+const SamePlay = (one, other) => one !== null && other !== null && one.deal === other.deal && one.mode === other.mode &&
+  one.moves === other.moves;
+
+function ShowRefused(game, reason) {
+  ShowRankingStatus("Le classement a refusé la partie de ", Named(game.name), " en " + ModeNames[game.mode] + " : " +
+    RefusalText(reason));
+  if (!SamePlay(game, finishedGame)) return;
+  if (IsNameRefusal(reason)) { nameRefused = true; return; }
+  refusedGame = { deal: game.deal, mode: game.mode, moves: game.moves };
+  ShowSendable();
+}
+
+function ShowSendable() {
+  const refused = SamePlay(finishedGame, refusedGame);
+  sendButton.disabled = finishedGame === null || refused;
+  sendButton.title = refused ? "Le classement a refusé cette partie." :
+    finishedGame ? "" : "Seules les parties du jour, jouées sans aide, vont au classement.";
+}
+
+function ShowTooMany(seconds) {
+  ShowRankingStatus("Le classement reçoit trop d'envois : nouvel essai dans " + seconds + " s.");
 }
 
 // Every waiting game, oldest first, until one finds no server; that one and those after it
@@ -159,23 +222,28 @@ async function SendWaitingGames(justAdded = null) {
   }
   sending = true;
   clearTimeout(retryTimer);
-  let anySent = false, stillWaiting = false;
+  let anySent = false, stillWaiting = false, retryAfter = null;
   for (const game of WaitingGames()) {
     const result = await SendGame(game);
     const waited = !justAdded || !SameGame(game, justAdded);
     if (result.outcome === "waiting") {
       stillWaiting = true;
-      if (justAdded) ShowRankingStatus("Le classement n'est pas joignable : la partie est en attente dans ce " +
-        "navigateur et partira dès que possible.");
+      // Told to come back later: then, or at the page's own next try.
+      if ("retryAfter" in result) {
+        retryAfter = result.retryAfter || retryMilliseconds / 1000;
+        ShowTooMany(retryAfter);
+      } else if (justAdded) {
+        ShowRankingStatus("Le classement n'est pas joignable : la partie est en attente dans ce " +
+          "navigateur et partira dès que possible.");
+      }
       break;
     }
     DropWaitingGame(game);
     if (result.outcome === "sent") {
       anySent = true;
-      ShowRankingStatus(SentText(game, result.receipt, waited));
+      ShowSent(game, result.receipt, waited);
     } else {
-      ShowRankingStatus("Le classement a refusé la partie de " + game.name + " en " + ModeNames[game.mode] + " : " +
-        result.reason);
+      ShowRefused(game, result.reason);
     }
   }
   sending = false;
@@ -188,7 +256,9 @@ async function SendWaitingGames(justAdded = null) {
   if (sendAgain && sendAgain.game) ShowRankingStatus("Le classement n'est pas joignable : la partie est en attente " +
     "dans ce navigateur et partira dès que possible.");
   sendAgain = null;
-  if (stillWaiting) {
+  if (stillWaiting && retryAfter !== null) {
+    retryTimer = setTimeout(SendWaitingGames, retryAfter * 1000);
+  } else if (stillWaiting) {
     retryTimer = setTimeout(SendWaitingGames, retryMilliseconds);
     retryMilliseconds = Math.min(2 * retryMilliseconds, LastRetryMilliseconds);
   } else {
@@ -201,8 +271,10 @@ function Submit(game) {
   if (!AddWaitingGame(game)) {
     ShowRankingStatus("Ce navigateur n'a pas pu garder la partie : elle est envoyée sans être gardée.");
     SendGame(game).then((result) => {
-      if (result.outcome === "sent") { ShowRankingStatus(SentText(game, result.receipt, false)); LoadTables(); }
-      else if (result.outcome === "refused") ShowRankingStatus("Le classement a refusé la partie : " + result.reason);
+      if (result.outcome === "sent") { ShowSent(game, result.receipt, false); LoadTables(); }
+      else if (result.outcome === "refused") ShowRefused(game, result.reason);
+      else if ("retryAfter" in result) ShowRankingStatus("Le classement reçoit trop d'envois et ce navigateur n'a pas pu " +
+        "garder la partie : envoyez-la de nouveau dans " + (result.retryAfter || FirstRetryMilliseconds / 1000) + " s.");
       else ShowRankingStatus("Le classement n'est pas joignable et ce navigateur n'a pas pu garder la partie.");
     });
     return;
@@ -237,13 +309,13 @@ function TakeBoardStatus(score, selectionValue, over) {
   if (nowOver === boardOver) return;
   boardOver = nowOver;
   finishedGame = null;
+  nameRefused = false;
   sendButton.disabled = true;
   // Once this paint has returned: the program plays the record again to check it.
   if (boardOver) queueMicrotask(() => {
     if (!boardOver || viewer || ended) return;
     core._OfferFinishedGame();
-    sendButton.disabled = finishedGame === null;
-    sendButton.title = finishedGame ? "" : "Seules les parties du jour, jouées sans aide, vont au classement.";
+    ShowSendable();
   });
 }
 AddToPageCall("showGameStatus", TakeBoardStatus, shownStatus);
@@ -253,8 +325,8 @@ function SendFinishedGame() {
   // Asked again, for the name the name dialog may have taken since the game ended.
   finishedGame = null;
   core._OfferFinishedGame();
-  if (!finishedGame) return;
-  const name = TableName(finishedGame.name);
+  if (!finishedGame || SamePlay(finishedGame, refusedGame)) return;
+  const name = nameRefused ? null : TableName(finishedGame.name);
   if (name) { Submit({ ...finishedGame, name }); return; }
   // No name yet, or one the table does not take: asked for, as the name dialog does.
   sendNameField.value = Array.from(finishedGame.name.trim()).slice(0, LongestName).join("");
@@ -270,6 +342,7 @@ function ConfirmSendName() {
     return;
   }
   sendNameDialog.close();
+  nameRefused = false;
   if (finishedGame) Submit({ ...finishedGame, name });
 }
 
@@ -298,22 +371,22 @@ function ShowTable(mode, entries) {
     const view = Cell("button", "view", "Voir la partie");
     view.type = "button";
     view.addEventListener("click", () => OpenViewer(entry.id));
-    item.append(Cell("span", "rank", entry.rank + "."), Cell("span", "name", entry.name.slice(0, 2 * LongestName)),
+    item.append(Cell("span", "rank", entry.rank + "."), Cell("bdi", "name", entry.name.slice(0, 2 * LongestName)),
       Cell("span", "score", String(entry.score)), view);
     list.append(item);
   }
 }
 
-// The par of the day's Normal deal, above its table: the server's search has found it, or still
-// searches it; nothing while the table is out of reach.
+// The par of the day's Normal deal, above its table (par.js): the server's search has found
+// it, or still searches it; nothing while the table is out of reach.
 let parTimer = 0;
 function ShowPar(answer) {
-  const par = answer && answer.status === 200 && answer.body.mode === 0 ? answer.body.par : undefined;
-  let text = "";
-  if (par === null) text = "Meilleur score trouvé par le solveur : recherche en cours";
-  else if (par && typeof par === "object" && IsCount(par.score))
-    text = "Meilleur score trouvé par le solveur : " + par.score.toLocaleString("fr-FR");
-  document.getElementById("ranking-par").textContent = text;
+  const table = answer && answer.status === 200 && answer.body.mode === 0 && IsDeal(answer.body.deal) ? answer.body : null;
+  const par = table ? table.par : undefined;
+  let score;
+  if (par === null) score = null;
+  else if (par && typeof par === "object" && IsCount(par.score)) score = par.score;
+  TakeDayPar(table ? table.deal : null, score);
   clearTimeout(parTimer);
   if (par === null) parTimer = setTimeout(LoadTables, ParAgainMilliseconds);
 }
@@ -356,10 +429,12 @@ async function OpenViewer(id) {
   try { moves = Base64ToMoves(stored.moves); } catch (error) { moves = null; }
   if (!moves || moves.length > MostMoves || viewer) return;
   CloseMenus();
+  // The board shows the game: in sight, however far down the table the player was.
+  canvas.scrollIntoView({ block: "nearest" });
   viewer = { moves, played: 0, score: 0, timer: 0, broken: false, stored };
   viewer.score = core._StartViewing(stored.deal, stored.mode);
-  document.getElementById("viewer-title").textContent = stored.name.slice(0, 2 * LongestName) + " · " +
-    ModeNames[stored.mode] + " · partie n° " + stored.deal + " · " + stored.score + " points";
+  document.getElementById("viewer-title").replaceChildren(Named(stored.name.slice(0, 2 * LongestName)), " · " +
+    ModeNames[stored.mode] + " · partie n° " + stored.deal + " · " + stored.score + " points");
   ShowViewerProgress();
   // Modal: the board and the menus take no click while it is open.
   viewerDialog.showModal();
