@@ -192,6 +192,12 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
   }
   if (path == "/api/table") {
     if (!get) return WrongMethod("GET, HEAD");
+    // A table still in the cache waits for no thread of the pool, which may be waiting on the
+    // database.
+    Answer cached;
+    if (api.TableFromCache(QueryParameter(request.query, "mode"), QueryParameter(request.query, "day"),
+                           QueryParameter(request.query, "limit"), Now(), cached))
+      return Immediately(Reply(cached));
     return OnThePool([&api, query = std::string(request.query)] {
       return Answered([&] {
         return api.Table(QueryParameter(query, "mode"), QueryParameter(query, "day"), QueryParameter(query, "limit"), Now());
