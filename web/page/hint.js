@@ -44,8 +44,7 @@ function LightHint({ id, cell }) {
   const row = Math.floor(cell / HintRowStep), column = cell % HintRowStep;
   core._NoteHintUsed();
   core._ClickWindowAt(0, 0);
-  core._ClickWindowAt(CursorBoardLeft + CursorCellSize * column + CursorCellSize / 2,
-    CursorBoardTop + CursorCellSize * row + CursorCellSize / 2);
+  core._ClickCell(row, column);
 }
 
 hintButton.addEventListener("click", AskHint);

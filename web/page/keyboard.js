@@ -1,5 +1,5 @@
 // The board by keyboard and for screen readers. The canvas takes the focus; the arrows move
-// a cursor cell, Enter or Space clicks its middle, Escape clicks off the board, which clears
+// a cursor cell, Enter or Space clicks it, Escape clicks off the board, which clears
 // the selection. The cursor is a frame over the canvas, so the board's pixels stay as drawn,
 // and it shows only while the keyboard is used. The panel's values are said in a polite
 // live region.
@@ -31,12 +31,6 @@ function PlaceCursor() {
 
 function HideCursor() { boardCursor.hidden = true; }
 
-function ClickCursorCell() {
-  const x = CursorBoardLeft + CursorCellSize * cursorCell.column + CursorCellSize / 2;
-  const y = CursorBoardTop + CursorCellSize * cursorCell.row + CursorCellSize / 2;
-  core._ClickWindowAt(x, y);
-}
-
 function PlayByKey(event) {
   if (!core || ended || event.altKey || event.ctrlKey || event.metaKey) return;
   const step = cursorSteps[event.key];
@@ -44,7 +38,7 @@ function PlayByKey(event) {
     cursorCell.row = Math.min(CursorCells - 1, Math.max(0, cursorCell.row + step[0]));
     cursorCell.column = Math.min(CursorCells - 1, Math.max(0, cursorCell.column + step[1]));
   } else if (event.key === "Enter" || event.key === " ") {
-    ClickCursorCell();
+    core._ClickCell(cursorCell.row, cursorCell.column);
   } else if (event.key === "Escape") {
     core._ClickWindowAt(0, 0);
   } else {
