@@ -1,4 +1,5 @@
-# cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -P inline_page.cmake
+# cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -DCONSTANTS=page_constants.js
+#       -P inline_page.cmake
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
 # FOLDER holds style.css and the page's scripts, gribouk.js among them, minified already.
@@ -17,10 +18,15 @@ string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 string(REGEX REPLACE "[ \n]*([{};,>])[ \n]*" "\\1" style "${style}")
 string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
+# The numbers the scripts share with the program go inside the first script, before any reads them.
+file(READ ${CONSTANTS} constants)
 foreach(script panel_glyphs.js early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
+  if(script STREQUAL "panel_glyphs.js")
+    string(APPEND code "${constants}")
+  endif()
   # Those of type text/plain stay inert until the page brings them to life.
   string(REPLACE " src=\"${script}\"></script>" ">\n${code}</script>" page "${page}")
 endforeach()

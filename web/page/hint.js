@@ -2,8 +2,6 @@
 // board's own click. An answer comes too late once the board has changed: it is then dropped.
 "use strict";
 
-const HintPositionBytes = 165;
-const HintRowStep = 16;
 const hintButton = document.getElementById("hint");
 let solverWorker = null;
 let hintAsked = 0;         // the number of the last hint asked

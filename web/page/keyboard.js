@@ -5,12 +5,8 @@
 // live region.
 "use strict";
 
-// Where the board lies on the canvas (rules/board_layout.h).
-const CursorBoardLeft = 5;
-const CursorBoardTop = 55;
-const CursorCellSize = 20;
-const CursorCells = 12;
-
+// Where the board lies on the canvas: BoardLeft, BoardTop, CellSize and BoardCells, the
+// program's own (page_constants.js).
 const boardCursor = document.getElementById("board-cursor");
 const gameStatus = document.getElementById("game-status");
 const cursorCell = { row: 0, column: 0 };
@@ -21,11 +17,11 @@ const cursorSteps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], A
 function PlaceCursor() {
   if (document.activeElement !== canvas) return;
   const scale = canvas.clientWidth / BoardWidth;
-  const left = canvas.offsetLeft + (CursorBoardLeft + CursorCellSize * cursorCell.column) * scale;
-  const top = canvas.offsetTop + (CursorBoardTop + CursorCellSize * cursorCell.row) * scale;
+  const left = canvas.offsetLeft + (BoardLeft + CellSize * cursorCell.column) * scale;
+  const top = canvas.offsetTop + (BoardTop + CellSize * cursorCell.row) * scale;
   boardCursor.style.left = left + "px";
   boardCursor.style.top = top + "px";
-  boardCursor.style.width = boardCursor.style.height = CursorCellSize * scale + "px";
+  boardCursor.style.width = boardCursor.style.height = CellSize * scale + "px";
   boardCursor.hidden = false;
 }
 
@@ -35,8 +31,8 @@ function PlayByKey(event) {
   if (!core || ended || event.altKey || event.ctrlKey || event.metaKey) return;
   const step = cursorSteps[event.key];
   if (step) {
-    cursorCell.row = Math.min(CursorCells - 1, Math.max(0, cursorCell.row + step[0]));
-    cursorCell.column = Math.min(CursorCells - 1, Math.max(0, cursorCell.column + step[1]));
+    cursorCell.row = Math.min(BoardCells - 1, Math.max(0, cursorCell.row + step[0]));
+    cursorCell.column = Math.min(BoardCells - 1, Math.max(0, cursorCell.column + step[1]));
   } else if (event.key === "Enter" || event.key === " ") {
     core._ClickCell(cursorCell.row, cursorCell.column);
   } else if (event.key === "Escape") {
