@@ -14,6 +14,7 @@
 #include "font.h"
 #include "icon.h"
 #include "image_files.h"
+#include "page_dialogs.h"
 #include "page_constants.h"
 #include "panel_glyphs.h"
 #include "sounds.h"
@@ -108,6 +109,7 @@ bool WriteWebPictures(const std::string& web) {
   constantsOut << PageConstantsScript();
   constantsOut.close();
   ok = Report(static_cast<bool>(constantsOut), constants) && ok;
+  ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, GRIBOUK_RESOURCE_HEADER, web + "/dialogs") && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
     ok = DrawPicture(path, size, size, kPng, [size](cairo_t* cr) { DrawIcon(cr, size); }) && ok;

@@ -1,9 +1,15 @@
 # cmake -DSOURCE=page/index.html -DOUTPUT=site/index.html -DFOLDER=... -DCONSTANTS=page_constants.js
-#       -P inline_page.cmake
+#       -DDIALOGS=... -P inline_page.cmake
 # Writes the page with its style sheet and scripts inside it: one response brings all that
 # the first paint needs but the WebAssembly and the pictures, which the page preloads.
 # FOLDER holds style.css and the page's scripts, gribouk.js among them, minified already.
+include(${CMAKE_CURRENT_LIST_DIR}/script_text.cmake)
 file(READ ${SOURCE} page)
+# The Windows program's dialogs, written from its templates and texts (assets/page_dialogs.cpp).
+foreach(dialog OptionsDialog ScoresDialog NameDialog HelpBox AboutBox)
+  file(READ ${DIALOGS}/${dialog}.html markup)
+  gribouk_put_in(page "\n@${dialog}@\n" "\n${markup}")
+endforeach()
 # The markup goes without its comments and the indentation before its tags (no text of the
 # page's starts a line with spaces and a tag, and none of its comments holds a "-").
 string(REGEX REPLACE "<!--[^-]*-->\n?" "" page "${page}")

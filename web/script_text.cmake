@@ -9,6 +9,16 @@ function(gribouk_script_text code_var)
   set(${code_var} "${code}" PARENT_SCOPE)
 endfunction()
 
+# In the text of the variable text_var, from SOURCE: what in place of where, which must be there.
+function(gribouk_put_in text_var where what)
+  string(FIND "${${text_var}}" "${where}" found)
+  if(found LESS 0)
+    message(FATAL_ERROR "${SOURCE}: no ${where}")
+  endif()
+  string(REPLACE "${where}" "${what}" text "${${text_var}}")
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js [-DCONSTANTS=page_constants.js]
 #       -P script_text.cmake
 # writes one of them as a file of the site, with the page's constants after its "use strict".
@@ -16,11 +26,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   file(READ ${SOURCE} code)
   if(DEFINED CONSTANTS)
     file(READ ${CONSTANTS} constants)
-    string(FIND "${code}" "\"use strict\";\n" strict)
-    if(strict LESS 0)
-      message(FATAL_ERROR "${SOURCE}: no \"use strict\"; line to put the constants after")
-    endif()
-    string(REPLACE "\"use strict\";\n" "\"use strict\";\n${constants}" code "${code}")
+    gribouk_put_in(code "\"use strict\";\n" "\"use strict\";\n${constants}")
   endif()
   gribouk_script_text(code)
   file(WRITE ${OUTPUT} "${code}")
