@@ -9,23 +9,38 @@ function(gribouk_script_text code_var)
   set(${code_var} "${code}" PARENT_SCOPE)
 endfunction()
 
-# In the text of the variable text_var, from SOURCE: what in place of where, which must be there.
+# In the text of the variable text_var, from SOURCE: what in place of the first where, which
+# must be there.
 function(gribouk_put_in text_var where what)
-  string(FIND "${${text_var}}" "${where}" found)
-  if(found LESS 0)
+  string(FIND "${${text_var}}" "${where}" at)
+  if(at LESS 0)
     message(FATAL_ERROR "${SOURCE}: no ${where}")
   endif()
-  string(REPLACE "${where}" "${what}" text "${${text_var}}")
-  set(${text_var} "${text}" PARENT_SCOPE)
+  string(LENGTH "${where}" length)
+  math(EXPR rest "${at} + ${length}")
+  string(SUBSTRING "${${text_var}}" 0 ${at} before)
+  string(SUBSTRING "${${text_var}}" ${rest} -1 after)
+  set(${text_var} "${before}${what}${after}" PARENT_SCOPE)
 endfunction()
 
 # cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js [-DCONSTANTS=page_constants.js]
 #       -P script_text.cmake
-# writes one of them as a file of the site, with the page's constants after its "use strict".
+# writes one of them as a file of the site, with the page's constants it uses after its "use strict".
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   file(READ ${SOURCE} code)
   if(DEFINED CONSTANTS)
-    file(READ ${CONSTANTS} constants)
+    # Only those the script names: "const A=1,B=2;" holds them all.
+    file(READ ${CONSTANTS} all)
+    string(REGEX MATCHALL "[A-Za-z]+=[0-9]+" declarations "${all}")
+    set(kept)
+    foreach(declaration ${declarations})
+      string(REGEX REPLACE "=.*" "" name "${declaration}")
+      if(code MATCHES "[^A-Za-z]${name}[^A-Za-z]")
+        list(APPEND kept ${declaration})
+      endif()
+    endforeach()
+    list(JOIN kept "," constants)
+    set(constants "const ${constants};\n")
     gribouk_put_in(code "\"use strict\";\n" "\"use strict\";\n${constants}")
   endif()
   gribouk_script_text(code)
