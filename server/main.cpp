@@ -44,9 +44,9 @@ const char Usage[] =
     "                      [--host ADDRESS] [--port N] [--threads N] [--db-connections N]\n"
     "                      [--games-a-minute N] [--moves-a-minute N] [--forwarded-for]\n"
     "                      [--table-cache-ms N] [--par-seconds N] [--par-threads N]\n"
-    "                      [--par-nodes N] [--log FILE] [--io-threads N] [--max-head-bytes N]\n"
-    "                      [--head-ms N] [--body-ms N] [--idle-ms N] [--max-connections N]\n"
-    "                      [--connections-per-address N] [--db-timeout-ms N]\n"
+    "                      [--par-nodes N] [--par-max-width N] [--log FILE] [--io-threads N]\n"
+    "                      [--max-head-bytes N] [--head-ms N] [--body-ms N] [--idle-ms N]\n"
+    "                      [--max-connections N] [--connections-per-address N] [--db-timeout-ms N]\n"
     "  --database        an SQLite file (default scores.sqlite, made at the first start) or a\n"
     "                    PostgreSQL address; its password comes from PGPASSWORD or PGPASSFILE\n"
     "  --site            the page's site folder, served at /\n"
@@ -67,6 +67,7 @@ const char Usage[] =
     "  --par-threads     threads of that search (default a quarter of the cores)\n"
     "  --par-nodes       at most this many positions as well (default no limit); the same\n"
     "                    number gives the same par\n"
+    "  --par-max-width   the search's widest beam (default 65536: about 200 MB)\n"
     "  --log             the access log's file, opened again on SIGHUP (default standard output)\n"
     "  --io-threads      threads that read and write the connections (default 2)\n"
     "  --max-head-bytes  a request's line and header fields at most (default 16384): 431\n"
@@ -122,6 +123,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     else if (option == "--par-seconds") ok = ReadCount(value, 0, 86400, options.par.seconds);
     else if (option == "--par-threads") ok = ReadCount(value, 1, 256, options.par.threads);
     else if (option == "--par-nodes") ok = ReadCount(value, 1, 1LL << 40, options.par.nodes);
+    else if (option == "--par-max-width") ok = ReadCount(value, 16, 1 << 20, options.par.maxWidth);
     else if (option == "--games-a-minute") ok = ReadCount(value, 1, 100000000, games), options.limits.gamesAMinute = games;
     else if (option == "--moves-a-minute") ok = ReadCount(value, 1, 2000000000, moves), options.limits.movesAMinute = moves;
     else ok = false;
@@ -192,6 +194,12 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
   }
   if (path == "/api/table") {
     if (!get) return WrongMethod("GET, HEAD");
+    // A table still in the cache waits for no thread of the pool, which may be waiting on the
+    // database.
+    Answer cached;
+    if (api.TableFromCache(QueryParameter(request.query, "mode"), QueryParameter(request.query, "day"),
+                           QueryParameter(request.query, "limit"), Now(), cached))
+      return Immediately(Reply(cached));
     return OnThePool([&api, query = std::string(request.query)] {
       return Answered([&] {
         return api.Table(QueryParameter(query, "mode"), QueryParameter(query, "day"), QueryParameter(query, "limit"), Now());

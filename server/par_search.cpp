@@ -75,6 +75,7 @@ bool ParSearch::Search(int64_t day, Par& par) {
   budget.seconds = settings_.seconds;
   budget.nodes = settings_.nodes;
   budget.threads = settings_.threads;
+  budget.maxWidth = settings_.maxWidth;
   const auto begin = std::chrono::steady_clock::now();
   const Line line = SearchBestLine(DealPosition(deal, RuleSet::Normal), budget, DefaultWeights(RuleSet::Normal), &cancel_);
   // A search cut short by a stop is not kept: the next start searches it whole.

@@ -15,10 +15,15 @@
 
 #include "server/score_store.h"
 
+constexpr int DefaultParMaxWidth = 1 << 16;
+
 struct ParSettings {
   int seconds = 60;    // the search's time; 0: this server searches none
   uint64_t nodes = 0;  // at most this many positions as well (0: no limit); only this repeats exactly
   int threads = 1;
+  // The widest beam, which sets what the search takes of memory (about 200 MB at the default),
+  // whatever the time and the machine's speed would let it reach.
+  int maxWidth = DefaultParMaxWidth;
 };
 
 // A quarter of the cores, at least one: the rest answer requests.

@@ -102,15 +102,45 @@ Answer ScoresApi::Submit(std::string_view body, const std::string& address, int6
                               {"time", TimeText(receipt.time)}});
 }
 
+bool ScoresApi::ReadTableKey(const std::string& modeText, const std::string& dayText, const std::string& limitText,
+                             int64_t now, TableKey& key, Answer& refusal) {
+  int64_t mode = 0, day = DayOfTime(now), limit = DefaultTableSize;
+  if (!ReadNumber(modeText, 0, 1, mode)) refusal = ErrorAnswer(400, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
+  else if (!dayText.empty() && !ReadDay(dayText, day)) refusal = ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
+  else if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
+    refusal = ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+  else {
+    key = TableKey{day, static_cast<int>(mode), static_cast<int>(limit)};
+    return true;
+  }
+  return false;
+}
+
+// Fresh, or expiring while another request reads it again.
+bool ScoresApi::Answerable(const CachedTable& entry) {
+  return entry.answer && (entry.refill != 0 || entry.until > std::chrono::steady_clock::now());
+}
+
+bool ScoresApi::TableFromCache(const std::string& modeText, const std::string& dayText, const std::string& limitText,
+                               int64_t now, Answer& answer) {
+  TableKey key;
+  Answer refusal;
+  if (cacheFor_.count() <= 0 || !ReadTableKey(modeText, dayText, limitText, now, key, refusal)) return false;
+  std::lock_guard<std::mutex> hold(cacheLock_);
+  const auto found = tables_.find(key);
+  if (found == tables_.end()) return false;
+  if (!Answerable(found->second)) return false;
+  answer = *found->second.answer;
+  return true;
+}
+
 Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText, const std::string& limitText,
                         int64_t now) {
-  int64_t mode = 0, day = DayOfTime(now), limit = DefaultTableSize;
-  if (!ReadNumber(modeText, 0, 1, mode)) return ErrorAnswer(400, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
-  if (!dayText.empty() && !ReadDay(dayText, day)) return ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
-  if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
-    return ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
-  if (cacheFor_.count() <= 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
-  const TableKey key{day, static_cast<int>(mode), static_cast<int>(limit)};
+  TableKey key;
+  Answer refusal;
+  if (!ReadTableKey(modeText, dayText, limitText, now, key, refusal)) return refusal;
+  const auto [day, mode, limit] = key;
+  if (cacheFor_.count() <= 0) return ReadTable(day, static_cast<GameMode>(mode), limit);
   uint64_t refill = 0;
   {
     std::unique_lock<std::mutex> hold(cacheLock_);
@@ -121,8 +151,7 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
         found = tables_.emplace(key, CachedTable{}).first;
       }
       CachedTable& entry = found->second;
-      // Fresh, or expiring while another request reads it again.
-      if (entry.answer && (entry.refill != 0 || entry.until > std::chrono::steady_clock::now())) return *entry.answer;
+      if (Answerable(entry)) return *entry.answer;
       if (entry.refill == 0) {
         refill = entry.refill = ++refills_;
         break;
@@ -137,10 +166,10 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
       });
     }
   }
-  if (refill == 0) return ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
+  if (refill == 0) return ReadTable(day, static_cast<GameMode>(mode), limit);
   Answer answer;
   try {
-    answer = ReadTable(day, static_cast<GameMode>(mode), static_cast<int>(limit));
+    answer = ReadTable(day, static_cast<GameMode>(mode), limit);
   } catch (...) {
     Refilled(key, refill, nullptr);
     throw;

@@ -43,6 +43,10 @@ class ScoresApi {
   // GET /api/table?mode=M&day=YYYY-MM-DD&limit=N: the day's best games (day: today by default),
   // in Normal with the day's par: the best line the server's search found, or null.
   Answer Table(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds);
+  // The same table from the cache alone, without waiting on the database or on another
+  // request's read: false when it has to be read (or the request is refused: Table says why).
+  bool TableFromCache(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds,
+                   Answer& answer);
   // GET /api/games/ID: one kept game with its moves.
   Answer Game(const std::string& id);
   // GET /api/today: the day and its deal in each mode.
@@ -61,6 +65,10 @@ class ScoresApi {
     std::optional<Answer> answer;  // none until its first read is done
     uint64_t refill = 0;           // the read under way, 0 when none
   };
+  static bool Answerable(const CachedTable& entry);
+  // The key of a table request, or false with the refusal.
+  static bool ReadTableKey(const std::string& mode, const std::string& day, const std::string& limit,
+                           int64_t nowUnixSeconds, TableKey& key, Answer& refusal);
   Answer ReadTable(int64_t day, GameMode mode, int limit);
   template <typename Call>
   auto Reach(Call call);

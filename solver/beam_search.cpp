@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+
+#include "solver/children.h"
+#include "solver/search_threads.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Below this many positions a depth is expanded on one thread: starting threads costs more.
+// Below this many positions a depth is expanded on one thread: handing out shares costs more.
 constexpr size_t ThreadedFrom = 256;
 // Beams up to this width are too quick to measure the cost of a wider one by.
 constexpr int DoublingUpTo = 64;
@@ -20,21 +22,6 @@ struct Back {
   uint32_t parent;
   Move move;
 };
-
-struct Candidate {
-  int64_t value;
-  uint64_t hash;
-  uint32_t parent;
-  Move move;
-};
-
-// A total order, so that the chosen positions never depend on the threads.
-bool Better(const Candidate& a, const Candidate& b) {
-  if (a.value != b.value) return a.value > b.value;
-  if (a.hash != b.hash) return a.hash < b.hash;
-  if (a.parent != b.parent) return a.parent < b.parent;
-  return a.move.row != b.move.row ? a.move.row < b.move.row : a.move.column < b.move.column;
-}
 
 // A game that ended while a depth was expanded; the first of the best is kept.
 struct Ending {
@@ -51,46 +38,29 @@ struct Expansion {
 
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
-  Blocks parentBlocks;
-  Move moves[MaxCells];
-  bool lightsWhole[MaxCells];
-  for (size_t p = from; p < to; p++) {
-    FindBlocks(beam[p], parentBlocks);
-    int count = ListMoves(beam[p], parentBlocks, moves, lightsWhole);
-    for (int m = 0; m < count; m++) {
-      Position child = beam[p];
-      const Selection removed =
-          lightsWhole[m] ? BlockCells(child, parentBlocks, parentBlocks.label[moves[m].row][moves[m].column])
-                         : LightBlock(child, moves[m]);
-      const uint8_t colour = child.cell[moves[m].row][moves[m].column];
-      DestroySelection(child, removed);
-      BlockSums sums;
-      if (child.rules == RuleSet::CrazyShift) {
-        sums = SumBlocks(child);  // the waiting row may have come in
-      } else {
-        int counts[8];
-        std::copy(parentBlocks.colourCount, parentBlocks.colourCount + 8, counts);
-        counts[colour] -= removed.count;
-        sums = SumBlocks(child, counts);
-      }
+  for (size_t p = from; p < to; p++)
+    ForEachChild(beam[p], [&](Move move, const Position& child, const BlockSums& sums) {
       out.nodes++;
       if (sums.count == 0) {
         int32_t score = FinalScore(child);
-        if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), moves[m]};
-        continue;
+        if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
+        return;
       }
-      out.candidates.push_back(
-          {Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), moves[m]});
-    }
-  }
+      out.candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
+    });
 }
 
 // One beam search of a given width, stopped early when the budget runs out.
 class BeamRun {
  public:
   BeamRun(const SearchBudget& budget, const Weights& weights, const std::atomic<bool>* cancel,
-          Clock::time_point deadline, uint64_t nodeLimit)
-      : budget_(budget), weights_(weights), cancel_(cancel), deadline_(deadline), nodeLimit_(nodeLimit) {}
+          Clock::time_point deadline, uint64_t nodeLimit, SearchThreads& workers)
+      : budget_(budget),
+        weights_(weights),
+        cancel_(cancel),
+        deadline_(deadline),
+        nodeLimit_(nodeLimit),
+        workers_(workers) {}
 
   // Improves `best` with what a beam of `width` finds; false when the budget ran out first.
   bool Run(const Position& start, int width, Line& best, uint64_t& nodes) {
@@ -139,21 +109,15 @@ class BeamRun {
 
   int ThreadsFor(size_t positions) const {
     if (positions < ThreadedFrom) return 1;
-    return std::max(1, std::min<int>(budget_.threads, static_cast<int>(positions / (ThreadedFrom / 4))));
+    return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
   std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
     const int threads = ThreadsFor(beam.size());
     std::vector<Expansion> parts(threads);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; t++) {
-      size_t from = beam.size() * t / threads, to = beam.size() * (t + 1) / threads;
-      if (t + 1 == threads)
-        Expand(beam, from, to, weights_, parts[t]);
-      else
-        workers.emplace_back([&, from, to, t] { Expand(beam, from, to, weights_, parts[t]); });
-    }
-    for (std::thread& worker : workers) worker.join();
+    workers_.Run(threads, [&](int t) {
+      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, parts[t]);
+    });
     return parts;
   }
 
@@ -163,33 +127,21 @@ class BeamRun {
     if (considered < candidates.size())
       std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), Better);
     std::sort(candidates.begin(), candidates.begin() + considered, Better);
-    std::vector<uint64_t> seen(considered * 2 + 1, 0);  // open addressing; 0 is free
     std::vector<Back> chosen;
-    for (size_t i = 0; i < considered && chosen.size() < width; i++) {
-      uint64_t key = candidates[i].hash | 1;
-      size_t slot = key % seen.size();
-      while (seen[slot] != 0 && seen[slot] != key) slot = (slot + 1) % seen.size();
-      if (seen[slot] == key) continue;
-      seen[slot] = key;
+    for (size_t i : FirstOfEachBoard(candidates, considered, width))
       chosen.push_back({candidates[i].parent, candidates[i].move});
-    }
     return chosen;
   }
 
   std::vector<Position> Materialize(const std::vector<Position>& beam, const std::vector<Back>& backs) const {
     std::vector<Position> next(backs.size());
     const int threads = ThreadsFor(backs.size());
-    auto play = [&](size_t from, size_t to) {
-      for (size_t i = from; i < to; i++) {
+    workers_.Run(threads, [&](int t) {
+      for (size_t i = backs.size() * t / threads, to = backs.size() * (t + 1) / threads; i < to; i++) {
         next[i] = beam[backs[i].parent];
         PlayMove(next[i], backs[i].move);
       }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t + 1 < threads; t++)
-      workers.emplace_back(play, backs.size() * t / threads, backs.size() * (t + 1) / threads);
-    play(backs.size() * (threads - 1) / threads, backs.size());
-    for (std::thread& worker : workers) worker.join();
+    });
     return next;
   }
 
@@ -227,6 +179,7 @@ class BeamRun {
   const std::atomic<bool>* cancel_;
   Clock::time_point deadline_;
   uint64_t nodeLimit_;
+  SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
 };
 
@@ -250,19 +203,20 @@ Line GreedyLine(const Position& start) {
   line.score = FinalScore(position);
   line.value = line.score;
   line.width = 1;
+  line.searched = line.nodes;
   return line;
 }
 
 namespace {
 
 Line SearchFromStart(const Position& start, const SearchBudget& budget, const Weights& weights,
-                     const std::atomic<bool>* cancel) {
+                     const std::atomic<bool>* cancel, SearchThreads& workers) {
   const Clock::time_point begin = Clock::now();
   const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(budget.seconds));
   Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
   uint64_t nodes = best.nodes;
-  BeamRun run(budget, weights, cancel, deadline, budget.nodes);
+  BeamRun run(budget, weights, cancel, deadline, budget.nodes, workers);
   // Narrow beams double their width; once one costs a measurable share of the budget, the next
   // is as wide as what is left allows (the cost of a beam grows about as its width). What the
   // budget has left then goes to one last, narrower beam, which often finds another line.
@@ -289,13 +243,12 @@ Line SearchFromStart(const Position& start, const SearchBudget& budget, const We
     int next = static_cast<int>(std::min(width * grow, static_cast<double>(budget.maxWidth)));
     width = std::min(budget.maxWidth, std::max(last ? 1 : width + 1, next));
   }
+  best.searched = nodes;
   return best;
 }
 
 // Where the tail's search starts: after this share of the moves of the first search's line.
 constexpr double TailFrom = 0.2;
-
-}  // namespace
 
 // Past a few moves the tree is narrower, so the same positions make a wider beam there: once the
 // search from the start has had its share, the best line's tail is searched again from a fifth
@@ -303,16 +256,16 @@ constexpr double TailFrom = 0.2;
 // (Normal deals 1 to 200: 8 to 21 points more at 12,000,000 positions; the js-games positions:
 // 72 to 2,484 more at 10,000,000 to 100,000,000, solver/README.md). Not in Crazy Shift, whose
 // games are played hint after hint.
-Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
-                    const std::atomic<bool>* cancel) {
+Line SearchWithTail(const Position& start, const SearchBudget& budget, const Weights& weights,
+                    const std::atomic<bool>* cancel, SearchThreads& workers) {
   const bool limited = budget.nodes > 0 || budget.seconds > 0;
   if (start.rules == RuleSet::CrazyShift || budget.depth > 0 || budget.tailShare <= 0 || !limited)
-    return SearchFromStart(start, budget, weights, cancel);
+    return SearchFromStart(start, budget, weights, cancel, workers);
   const Clock::time_point begin = Clock::now();
   SearchBudget first = budget;
   first.nodes = static_cast<uint64_t>(static_cast<double>(budget.nodes) * (1 - budget.tailShare));
   first.seconds = budget.seconds * (1 - budget.tailShare);
-  Line best = SearchFromStart(start, first, weights, cancel);
+  Line best = SearchFromStart(start, first, weights, cancel, workers);
   const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom);
   if (kept == 0 || (cancel && cancel->load(std::memory_order_relaxed))) return best;
   Position from = start;
@@ -321,7 +274,8 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
   tail.nodes = budget.nodes - first.nodes;
   if (budget.seconds > 0)
     tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
-  const Line end = SearchBestLine(from, tail, weights, cancel);
+  const Line end = SearchWithTail(from, tail, weights, cancel, workers);
+  best.searched += end.searched;
   if (end.value > best.value) {
     best.moves.resize(kept);
     best.moves.insert(best.moves.end(), end.moves.begin(), end.moves.end());
@@ -331,4 +285,12 @@ Line SearchBestLine(const Position& start, const SearchBudget& budget, const Wei
     best.nodes = first.nodes + end.nodes;
   }
   return best;
+}
+
+}  // namespace
+
+Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
+                    const std::atomic<bool>* cancel) {
+  SearchThreads workers(budget.threads);
+  return SearchWithTail(start, budget, weights, cancel, workers);
 }

@@ -12,7 +12,7 @@
 struct SearchBudget {
   double seconds = 0;      // 0: no time limit
   uint64_t nodes = 0;      // positions made; 0: no limit. Only this limit repeats exactly.
-  int threads = 1;
+  int threads = 1;          // the search's threads live as long as it does
   int maxWidth = 1 << 20;  // the widest beam
   int depth = 0;           // moves looked ahead; 0: to the end of the game
   // Normal and standard games to the end, with a limit: the share of it that searches the best
@@ -27,6 +27,7 @@ struct Line {
                               // the depth limit
   std::vector<Move> moves;
   uint64_t nodes = 0;         // positions made to find it
+  uint64_t searched = 0;      // positions the whole search made
   int width = 0;              // width of the beam that found it
 };
 

@@ -6,22 +6,31 @@ static int64_t Value(RuleSet rules, int64_t cells) {
 }
 
 Weights DefaultWeights(RuleSet rules) {
-  Weights weights{40, 0, 0, 0};
+  Weights weights;
   switch (rules) {
     case RuleSet::Normal:
       // A cell that touches none of its colour has to be joined to others before it counts. A
       // game's points come mostly from two great blocks, of the colours it has kept for them:
       // what the other colours could make counts for less.
-      weights = {40, 30, 12, 0, -360, 3};
+      weights.score = 40;
+      weights.blocks = 30;
+      weights.colours = 12;
+      weights.lesserColours = 3;
+      weights.lone = -360;
       break;
     case RuleSet::CrazyShift:
       // Staying alive: many cells of each colour on the board, whatever the points.
-      weights = {0, 0, 10, 0};
+      weights.colours = weights.lesserColours = 10;
       break;
     case RuleSet::Standard:
       // A lone cell left at the end costs points, and one of a colour keeps the board from clearing.
       // Here too the two most numerous colours make the great blocks, by less.
-      weights = {40, 30, 11, 40, -1500, 7};
+      weights.score = 40;
+      weights.blocks = 30;
+      weights.colours = 11;
+      weights.lesserColours = 7;
+      weights.clearable = 40;
+      weights.lone = -1500;
       break;
   }
   return weights;

@@ -5,14 +5,14 @@
 
 #include "solver/position.h"
 
-// The weights of an evaluation, in fortieths of a point.
+// The weights of an evaluation, in fortieths of a point; each term is 0 unless set.
 struct Weights {
-  int64_t score;    // points made
-  int64_t blocks;   // what the blocks on the board would score, one by one
-  int64_t colours;  // what each of the two most numerous colours would score, all its cells in one block
-  int64_t clearable;  // standard rules: no colour is down to one cell, so the bonus is still there
-  int64_t lone = 0;   // each cell that touches none of its colour
-  int64_t lesserColours = colours;  // the same for each of the other colours
+  int64_t score = 0;          // points made
+  int64_t blocks = 0;         // what the blocks on the board would score, one by one
+  int64_t colours = 0;        // what each of the two most numerous colours would score, all its cells in one block
+  int64_t lesserColours = 0;  // the same for each of the other colours
+  int64_t clearable = 0;      // standard rules: no colour is down to one cell, so the bonus is still there
+  int64_t lone = 0;           // each cell that touches none of its colour
 };
 
 Weights DefaultWeights(RuleSet rules);

@@ -15,7 +15,7 @@ Line HintLine(const Position& position, const SearchBudget& budget, const std::a
 HintedGame PlayHints(const Position& start, const SearchBudget& perMove, int mostMoves, double seconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begin = Clock::now();
-  HintedGame played{start, {}, false};
+  HintedGame played{start, {}, false, 0};
   Blocks blocks;
   while (static_cast<int>(played.moves.size()) < mostMoves) {
     if (seconds > 0 && std::chrono::duration<double>(Clock::now() - begin).count() >= seconds) break;
@@ -25,6 +25,7 @@ HintedGame PlayHints(const Position& start, const SearchBudget& perMove, int mos
       break;
     }
     Line line = HintLine(played.end, perMove);
+    played.searched += line.searched;
     if (line.moves.empty()) break;
     PlayMove(played.end, line.moves[0]);
     played.moves.push_back(line.moves[0]);

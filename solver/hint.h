@@ -20,6 +20,7 @@ struct HintedGame {
   Position end;
   std::vector<Move> moves;
   bool over;  // no block left
+  uint64_t searched;  // positions made by all the hints' searches
 };
 
 // Plays hint after hint, each with `perMove`, until the game ends, `mostMoves` are played or

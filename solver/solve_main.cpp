@@ -1,7 +1,8 @@
 // gribouk-solve: the best line the search finds for a deal of Gribouk or for the positions of a
-// test-set file, each move printed as the cell clicked (twice), row then column from 0.
+// test-set file (all of them, or the P-th alone), each move printed as the cell clicked (twice),
+// row then column from 0; the last line gives the positions the search made.
 //   gribouk-solve --partie N --mode normal|fou --seconds S [--threads T] [--noeuds K]
-//   gribouk-solve --grid FILE --rules standard --seconds S [--threads T] [--noeuds K]
+//   gribouk-solve --grid FILE [--position P] --rules standard --seconds S [--threads T] [--noeuds K]
 // A Crazy Shift game has no end under good play: it is played hint after hint (10 ms each, at
 // most K positions each with --noeuds) for S seconds, and the score reached is printed.
 #include <chrono>
@@ -32,6 +33,7 @@ struct Arguments {
   RuleSet rules = RuleSet::Normal;
   bool haveMode = false;
   std::string gridFile;
+  size_t position = 0;  // from 1; 0: every position of the file
   bool haveRules = false;
   SearchBudget budget;
 };
@@ -39,7 +41,7 @@ struct Arguments {
 int Usage(const std::string& problem) {
   fprintf(stderr, "gribouk-solve: %s\n", problem.c_str());
   fputs("usage: gribouk-solve --partie N --mode normal|fou --seconds S [--threads T] [--noeuds K]\n"
-        "       gribouk-solve --grid FILE --rules standard --seconds S [--threads T] [--noeuds K]\n",
+        "       gribouk-solve --grid FILE [--position P] --rules standard --seconds S [--threads T] [--noeuds K]\n",
         stderr);
   return 2;
 }
@@ -94,6 +96,12 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& problem
       args.haveMode = true;
     } else if (option == "--grid") {
       args.gridFile = value;
+    } else if (option == "--position") {
+      if (!ReadUnsigned(value, MostGrids, number) || number == 0) {
+        problem = "--position wants a number from 1 to " + std::to_string(MostGrids);
+        return false;
+      }
+      args.position = static_cast<size_t>(number);
     } else if (option == "--rules") {
       if (strcmp(value, "standard") != 0) {
         problem = "--rules wants standard";
@@ -131,6 +139,10 @@ bool ParseArguments(int argc, char** argv, Arguments& args, std::string& problem
     problem = "--partie or --grid is needed";
     return false;
   }
+  if (args.position != 0 && args.gridFile.empty()) {
+    problem = "--position goes with --grid";
+    return false;
+  }
   if (args.haveDeal && (!args.haveMode || args.haveRules)) {
     problem = "--partie wants --mode normal|fou (and no --rules)";
     return false;
@@ -156,6 +168,9 @@ void PrintMoves(const std::vector<Move>& moves) {
   printf("\n");
 }
 
+// What the search made in all, which a limit of positions passes by up to one depth's.
+void PrintSearched(uint64_t positions) { printf("positions %llu\n", static_cast<unsigned long long>(positions)); }
+
 int SolveDeal(const Arguments& args) {
   const Position start = DealPosition(args.deal, args.rules);
   if (args.rules == RuleSet::CrazyShift) {
@@ -166,11 +181,13 @@ int SolveDeal(const Arguments& args) {
     printf("partie %u fou\nscore %d\n%s\n", args.deal, played.end.score,
            played.over ? "fin de partie" : "partie en cours");
     PrintMoves(played.moves);
+    PrintSearched(played.searched);
     return 0;
   }
   Line line = SearchBestLine(start, args.budget, DefaultWeights(args.rules));
   printf("partie %u normal\nscore %d\n", args.deal, line.score);
   PrintMoves(line.moves);
+  PrintSearched(line.searched);
   return 0;
 }
 
@@ -189,7 +206,13 @@ int SolveGrids(const Arguments& args) {
     fprintf(stderr, "gribouk-solve: the grid file is not valid: %s\n", error.c_str());
     return 1;
   }
+  if (args.position > grids.size()) {
+    fprintf(stderr, "gribouk-solve: --position %zu: the grid file has %zu positions\n", args.position, grids.size());
+    return 2;
+  }
+  if (args.position != 0) grids = {grids[args.position - 1]};
   int64_t total = 0;
+  uint64_t searched = 0;
   for (const NamedGrid& grid : grids) {
     auto begin = std::chrono::steady_clock::now();
     Line line = SearchBestLine(grid.position, args.budget, DefaultWeights(RuleSet::Standard));
@@ -197,12 +220,14 @@ int SolveGrids(const Arguments& args) {
     Position end = grid.position;
     for (const Move& move : line.moves) PlayMove(end, move);
     total += line.score;
+    searched += line.searched;
     printf("position %s\nscore %d\n%s en %.1f s\n", grid.name.c_str(), line.score,
            CellsLeft(end) == 0 ? "vidée" : "non vidée", seconds);
     PrintMoves(line.moves);
     fflush(stdout);
   }
   printf("total %lld\n", static_cast<long long>(total));
+  PrintSearched(searched);
   return 0;
 }
 

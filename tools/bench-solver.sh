@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The solver's benchmarks, once each (they are long), results under build/bench/solver/:
 #   normal-1s.txt, normal-10s.txt  100 Normal deals, one thread each, 6 deals side by side
+#   positions-1s.txt, positions-10s.txt  the same deals at the position budgets that 1 s and 10 s
+#                                  make on a quiet core (they repeat at any load)
+#   plain-100000.txt, plain-300000.txt  the plain beam the solver is measured against, same deals
 #   fou-hints.txt                  100 Crazy Shift deals, hint after hint at 10 ms, to 10,000 moves
 #   jsgames.txt                    the 20 js-games positions, 60 s each on every core
 #   machine.txt                    the machine and its load before and after
-# GRIBOUK_SOLVER_BENCH picks some of them (e.g. "normal jsgames"); GRIBOUK_SOLVER_JSGAMES_SECONDS
-# shortens the js-games run.
+# GRIBOUK_SOLVER_BENCH picks some of them (e.g. "normal jsgames"; "positions" and "plain", about 25
+# minutes, are run only when named); GRIBOUK_SOLVER_JSGAMES_SECONDS shortens the js-games run.
 set -eu
 cd "$(dirname "$0")/.."
 out=build/bench/solver
@@ -26,6 +29,15 @@ for part in $which; do
     normal)
       "$bench" normal 1 100 1 6 1 | tee "$out/normal-1s.txt" | tail -n1
       "$bench" normal 1 100 10 6 1 | tee "$out/normal-10s.txt" | tail -n1
+      ;;
+    positions)
+      "$bench" normal 1 100 0 6 1 2540000 | tee "$out/positions-1s.txt" | tail -n1
+      "$bench" normal 1 100 0 6 1 23640000 | tee "$out/positions-10s.txt" | tail -n1
+      ;;
+    plain)
+      for width in 100000 300000; do
+        "$bench" plain 1 100 "$width" 6 | tee "$out/plain-$width.txt" | tail -n1
+      done
       ;;
     fou)
       "$bench" fou 1 100 0.01 8 10000 | tee "$out/fou-hints.txt" | tail -n1

@@ -44,12 +44,14 @@ done
 status=0
 total_passed=0
 total_failed=0
+unbuilt=""
 for preset in "${presets[@]}"; do
   wait "${pids[$preset]}" || status=1
   echo "=== $preset ==="
   if [ ! -f "$logs/$preset.ctest" ]; then
     tail -n 60 "$logs/$preset.build"
     echo "$preset: the build failed"
+    unbuilt="$unbuilt $preset"
     status=1
     continue
   fi
@@ -66,5 +68,10 @@ for preset in "${presets[@]}"; do
 done
 
 echo
-echo "Every preset: $total_passed passed, $total_failed failed"
+# A preset that did not build ran no test: the line must not read as every test passing.
+if [ -n "$unbuilt" ]; then
+  echo "Not every preset was tested: the build of$unbuilt failed ($total_passed passed, $total_failed failed in the others)"
+else
+  echo "Every preset: $total_passed passed, $total_failed failed"
+fi
 exit $status

@@ -93,3 +93,25 @@ TEST(TableCache, AReadBegunBeforeTheTableChangedIsNotKept) {
   EXPECT_EQ(3, ScoreOf(api.Table("0", "", "", Now)));
   EXPECT_EQ(3, store.reads);
 }
+
+// What the server answers without a thread of its pool: the cache alone, never a read, never a
+// wait on one under way.
+TEST(TableCache, FromTheCacheAloneATableIsNeverReadNorWaitedFor) {
+  NumberedTables store(1);
+  ScoresApi api(store, RateLimits{}, 60000);
+  Answer cached;
+  EXPECT_FALSE(api.TableFromCache("0", "", "", Now, cached));  // never read
+  Answer first;
+  std::thread reader([&] { first = api.Table("0", "", "", Now); });
+  ASSERT_TRUE(store.Holding());
+  EXPECT_FALSE(api.TableFromCache("0", "", "", Now, cached));  // its first read under way
+  store.Release();
+  reader.join();
+  ASSERT_TRUE(api.TableFromCache("0", "", "", Now, cached));
+  EXPECT_EQ(1, ScoreOf(cached));
+  EXPECT_FALSE(api.TableFromCache("0", "", "9", Now, cached));  // another limit
+  EXPECT_FALSE(api.TableFromCache("7", "", "", Now, cached));   // refused: Table says why
+  api.ParFound(Today);
+  EXPECT_FALSE(api.TableFromCache("0", "", "", Now, cached));  // forgotten
+  EXPECT_EQ(1, store.reads);
+}

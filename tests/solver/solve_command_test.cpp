@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "solver/standard_grid.h"
 #include "tests/solver/solver_fixture.h"
 #include "tests/solver/standard_reference.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +100,13 @@ TEST_F(SolverTest, BadArgumentsAreRefusedWithAClearError) {
       {{"--grid", "bad.txt", "--rules", "gribouk", "--seconds", "1"}, 2, "--rules wants standard"},
       {{"--grid", "missing.txt", "--rules", "standard", "--seconds", "1"}, 1, "cannot read the grid file"},
       {{"--grid", "bad.txt", "--rules", "standard", "--seconds", "1"}, 1, "line 1: a row has 3 characters"},
+      {{"--partie", "5", "--mode", "normal", "--seconds", "1", "--position", "1"}, 2, "--position goes with --grid"},
+      {{"--grid", GRIBOUK_JSGAMES_PATH, "--position", "0", "--rules", "standard", "--seconds", "1"}, 2,
+       "--position wants a number from 1 to 1000"},
+      {{"--grid", GRIBOUK_JSGAMES_PATH, "--position", "x", "--rules", "standard", "--seconds", "1"}, 2,
+       "--position wants"},
+      {{"--grid", GRIBOUK_JSGAMES_PATH, "--position", "21", "--rules", "standard", "--seconds", "1"}, 2,
+       "--position 21: the grid file has 20 positions"},
   };
   for (const BadCase& c : cases) {
     CommandRun run = RunSolve(c.args);
@@ -123,24 +131,32 @@ TEST_F(SolverTest, PrintedLinesReplayToThePrintedScore) {
   EXPECT_EQ(std::stoi(Field(crazy.out, "score")),
             ReplayThroughCore(123, RuleSet::CrazyShift, ParseMoves(Field(crazy.out, "coups"))));
 
+  // One position of the file, the last, played alone.
+  CommandRun standard =
+      RunSolve({"--grid", GRIBOUK_JSGAMES_PATH, "--position", "20", "--rules", "standard", "--noeuds", "20000"});
+  ASSERT_EQ(0, standard.status) << standard.err;
+  EXPECT_EQ("jsgames20", Field(standard.out, "position"));
+  EXPECT_EQ(standard.out.find("\nscore "), standard.out.rfind("\nscore ")) << standard.out;
   std::ifstream file(GRIBOUK_JSGAMES_PATH);
   std::stringstream text;
   text << file.rdbuf();
-  std::string first = text.str().substr(text.str().find("# jsgames1"));
-  first = first.substr(0, first.find("# jsgames2"));
-  WriteWholeFile("one.txt", first);
-  CommandRun standard = RunSolve({"--grid", "one.txt", "--rules", "standard", "--noeuds", "20000"});
-  ASSERT_EQ(0, standard.status) << standard.err;
-  EXPECT_EQ("jsgames1", Field(standard.out, "position"));
-  std::vector<std::string> rows;
-  std::istringstream lines(first);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] != '#') rows.push_back(line);
+  std::vector<NamedGrid> grids;
+  std::string error;
+  ASSERT_TRUE(ParseGrids(text.str(), grids, error)) << error;
   bool cleared = false;
-  int score = PlayStandardRules(rows, ParseMoves(Field(standard.out, "coups")), cleared);
+  int score = PlayStandardRules(GridRows(grids[19].position), ParseMoves(Field(standard.out, "coups")), cleared);
   EXPECT_EQ(std::stoi(Field(standard.out, "score")), score);
   EXPECT_EQ(cleared, standard.out.find("non vidée") == std::string::npos);
   EXPECT_EQ(std::to_string(score), Field(standard.out, "total"));
+
+  // Each ends on the positions searched, which a limit of them passes by less than a depth's.
+  for (const CommandRun* run : {&normal, &crazy, &standard}) {
+    const size_t last = run->out.rfind("\npositions ");
+    ASSERT_NE(std::string::npos, last) << run->out;
+    EXPECT_EQ(run->out.size(), run->out.find('\n', last + 1) + 1) << run->out;
+    EXPECT_GT(std::stoull(run->out.substr(last + 11)), 1000u) << run->out;
+  }
+  EXPECT_LT(std::stoull(Field(normal.out, "positions")), 40000u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "solver/beam_search.h"
 #include "solver/hint.h"
 #include "solver/standard_grid.h"
+#include "tests/bench/solver/plain_beam.h"
 #include "tests/solver/solver_fixture.h"
 #include "tests/solver/standard_reference.h"
 
@@ -46,6 +47,15 @@ TEST_F(SolverTest, NormalLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) {
     Position start = DealPosition(deal, RuleSet::Normal);
     Line line = SearchBestLine(start, Nodes(30000), DefaultWeights(RuleSet::Normal));
     EXPECT_GE(line.score, GreedyLine(start).score) << "deal " << deal;
+    EXPECT_EQ(line.score, ReplayThroughCore(deal, RuleSet::Normal, line.moves)) << "deal " << deal;
+    EXPECT_EQ(0, CountPairs(game)) << "deal " << deal;
+  }
+}
+
+// The benchmarks' reference: a line it reports is one the game plays to that score, to its end.
+TEST_F(SolverTest, PlainBeamLinesReplayThroughTheCoreToTheirScoreAndEndTheGame) {
+  for (uint32_t deal : {1u, 77u}) {
+    Line line = PlainBeamLine(DealPosition(deal, RuleSet::Normal), 300);
     EXPECT_EQ(line.score, ReplayThroughCore(deal, RuleSet::Normal, line.moves)) << "deal " << deal;
     EXPECT_EQ(0, CountPairs(game)) << "deal " << deal;
   }

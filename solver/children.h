@@ -1,0 +1,67 @@
+// The children of a position as the searches make them: every move listed, played on a copy,
+// and summed without finding the child's blocks.
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "solver/position.h"
+
+// A child kept for the choice of a depth: its value, its board's hash, and how it was made.
+struct Candidate {
+  int64_t value;
+  uint64_t hash;
+  uint32_t parent;
+  Move move;
+};
+
+// A total order, so that the positions chosen never depend on the threads that made them.
+inline bool Better(const Candidate& a, const Candidate& b) {
+  if (a.value != b.value) return a.value > b.value;
+  if (a.hash != b.hash) return a.hash < b.hash;
+  if (a.parent != b.parent) return a.parent < b.parent;
+  return a.move.row != b.move.row ? a.move.row < b.move.row : a.move.column < b.move.column;
+}
+
+// Where the first candidate of each board lies among the first `count`, up to `enough` boards:
+// in an order by Better, the best of each.
+inline std::vector<size_t> FirstOfEachBoard(const std::vector<Candidate>& candidates, size_t count, size_t enough) {
+  std::vector<uint64_t> seen(count * 2 + 1, 0);  // open addressing; 0 is free
+  std::vector<size_t> first;
+  for (size_t i = 0; i < count && first.size() < enough; i++) {
+    const uint64_t key = candidates[i].hash | 1;
+    size_t slot = key % seen.size();
+    while (seen[slot] != 0 && seen[slot] != key) slot = (slot + 1) % seen.size();
+    if (seen[slot] == key) continue;
+    seen[slot] = key;
+    first.push_back(i);
+  }
+  return first;
+}
+
+// Calls visit(move, child, sums) for each move of `parent`, in the order ListMoves gives.
+template <class Visit>
+void ForEachChild(const Position& parent, Visit&& visit) {
+  Blocks blocks;
+  Move moves[MaxCells];
+  bool lightsWhole[MaxCells];
+  FindBlocks(parent, blocks);
+  const int count = ListMoves(parent, blocks, moves, lightsWhole);
+  for (int m = 0; m < count; m++) {
+    Position child = parent;
+    const Selection removed = lightsWhole[m]
+                                  ? BlockCells(child, blocks, blocks.label[moves[m].row][moves[m].column])
+                                  : LightBlock(child, moves[m]);
+    const uint8_t colour = child.cell[moves[m].row][moves[m].column];
+    DestroySelection(child, removed);
+    BlockSums sums;
+    if (child.rules == RuleSet::CrazyShift) {
+      sums = SumBlocks(child);  // the waiting row may have come in
+    } else {
+      int counts[8];
+      std::copy(blocks.colourCount, blocks.colourCount + 8, counts);
+      counts[colour] -= removed.count;
+      sums = SumBlocks(child, counts);
+    }
+    visit(moves[m], child, sums);
+  }
+}
