@@ -109,7 +109,7 @@ bool WriteWebPictures(const std::string& web) {
   constantsOut << PageConstantsScript();
   constantsOut.close();
   ok = Report(static_cast<bool>(constantsOut), constants) && ok;
-  ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, GRIBOUK_RESOURCE_HEADER, web + "/dialogs") && ok;
+  ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, {GRIBOUK_RESOURCE_HEADER, GRIBOUK_COMMAND_HEADER}, web + "/dialogs") && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
     ok = DrawPicture(path, size, size, kPng, [size](cairo_t* cr) { DrawIcon(cr, size); }) && ok;

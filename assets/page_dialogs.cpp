@@ -30,6 +30,9 @@ const PageDialog kPageDialogs[] = {
      " autofocus autocomplete=\"off\" spellcheck=\"false\" aria-labelledby=\"name-text\""},
 };
 
+// The ids of the menu's pop-ups, by their texts.
+const std::map<std::string, std::string> kPopupIds = {{"| Jeu |", "menu-jeu"}, {"| ? |", "menu-aide"}};
+
 // The predefined classes' atoms and the two button ids of windows.h the templates use.
 const int kButtonClass = 0x0080, kEditClass = 0x0081, kStaticClass = 0x0082;
 const std::map<std::string, std::string> kWindowsIds = {{"IDOK", "1"}, {"IDCANCEL", "2"}};
@@ -253,6 +256,52 @@ std::string ResourceDialogMarkup(const std::string& script, const std::string& d
   return markup + "  </div>\n</dialog>\n";
 }
 
+std::string MenuMarkup(const std::string& script, const std::string& defines, std::string& error) {
+  const size_t start = script.find("\nMainMenu MENU\nBEGIN\n");
+  if (start == std::string::npos) return error = "no MainMenu MENU", "";
+  const std::map<std::string, std::string> names = Defines(defines, {});
+  std::istringstream lines(script.substr(start + 21));
+  std::string line, markup = "<nav id=\"menubar\" role=\"menubar\" aria-label=\"Gribouk\">\n";
+  int depth = 1;
+  bool inPopup = false;
+  while (depth > 0 && std::getline(lines, line)) {
+    line = Trimmed(line);
+    std::string text;
+    size_t at = line.find('"');
+    if (line == "BEGIN") {
+      depth++;
+    } else if (line == "END") {
+      if (--depth == 1 && inPopup) markup += "    </div>\n  </div>\n";
+      inPopup = false;
+    } else if (line == "MENUITEM SEPARATOR" && inPopup) {
+      markup += "      <div role=\"separator\"></div>\n";
+    } else if (at == std::string::npos || !ReadLiteral(line, at, text) || text.find('&') != std::string::npos) {
+      // A mnemonic's "&" has no rendering in the page's menu.
+      return error = "MainMenu: unreadable line: " + line, "";
+    } else if (line.rfind("POPUP ", 0) == 0 && depth == 1) {
+      const auto id = kPopupIds.find(text);
+      if (id == kPopupIds.end()) return error = "MainMenu: a pop-up the page has no id for: " + text, "";
+      markup += "  <div class=\"menu-entry\">\n    <button id=\"" + id->second +
+                "\" role=\"menuitem\" aria-haspopup=\"menu\" aria-expanded=\"false\">" + Escaped(text) +
+                "</button>\n    <div class=\"popup\" role=\"menu\" aria-labelledby=\"" + id->second + "\" hidden>\n";
+      inPopup = true;
+    } else if (line.rfind("MENUITEM ", 0) == 0 && (depth == 1 || inPopup)) {
+      int command;
+      const size_t comma = line.find(',', at);
+      if (comma == std::string::npos || !ReadNumber(Resolved(names, Trimmed(line.substr(comma + 1))), command))
+        return error = "MainMenu: no command number: " + line, "";
+      const std::string number = std::to_string(command);
+      const std::string item = "<button id=\"cmd-" + number + "\" role=\"menuitem\" data-command=\"" + number + "\">" +
+                               Escaped(text) + "</button>\n";
+      markup += depth == 1 ? "  <div class=\"menu-entry\">\n    " + item + "  </div>\n" : "      " + item;
+    } else {
+      return error = "MainMenu: unreadable line: " + line, "";
+    }
+  }
+  if (depth > 0) return error = "MainMenu: no END", "";
+  return markup + "</nav>\n";
+}
+
 std::string MessageBoxMarkup(const std::string& id, const char* caption, const char* text) {
   return "<dialog id=\"" + id + "\" class=\"box message\" aria-labelledby=\"" + id + "-caption\">\n" +
          CaptionMarkup(id, Utf8(caption)) + "  <div class=\"client\">\n    <div class=\"text\">" + Escaped(Utf8(text)) +
@@ -260,18 +309,28 @@ std::string MessageBoxMarkup(const std::string& id, const char* caption, const c
          "</dialog>\n";
 }
 
-bool WritePageDialogs(const std::string& scriptPath, const std::string& definesPath, const std::string& folder) {
+bool WritePageDialogs(const std::string& scriptPath, const std::vector<std::string>& definesPaths,
+                      const std::string& folder) {
   std::string script, defines;
-  if (!ReadWhole(scriptPath, script) || !ReadWhole(definesPath, defines)) {
-    std::fprintf(stderr, "gribouk-assets: cannot read %s or %s\n", scriptPath.c_str(), definesPath.c_str());
+  for (const std::string& path : definesPaths) {
+    std::string header;
+    if (!ReadWhole(path, header)) {
+      std::fprintf(stderr, "gribouk-assets: cannot read %s\n", path.c_str());
+      return false;
+    }
+    defines += header + "\n";
+  }
+  if (!ReadWhole(scriptPath, script)) {
+    std::fprintf(stderr, "gribouk-assets: cannot read %s\n", scriptPath.c_str());
     return false;
   }
   std::vector<std::pair<std::string, std::string>> files = {
       {"HelpBox", MessageBoxMarkup("dlg-help", HelpCaption, HelpText)},
       {"AboutBox", MessageBoxMarkup("dlg-about", AboutCaption, AboutText)}};
+  std::string error;
+  files.emplace_back("MainMenu", MenuMarkup(script, defines, error));
   for (const PageDialog& page : kPageDialogs) {
-    std::string error;
-    files.emplace_back(page.name, ResourceDialogMarkup(script, defines, page.name, error));
+    if (error.empty()) files.emplace_back(page.name, ResourceDialogMarkup(script, defines, page.name, error));
     if (!error.empty()) {
       std::fprintf(stderr, "gribouk-assets: %s: %s\n", scriptPath.c_str(), error.c_str());
       return false;

@@ -5,8 +5,8 @@
 # FOLDER holds style.css and the page's scripts, gribouk.js among them, minified already.
 include(${CMAKE_CURRENT_LIST_DIR}/script_text.cmake)
 file(READ ${SOURCE} page)
-# The Windows program's dialogs, written from its templates and texts (assets/page_dialogs.cpp).
-foreach(dialog OptionsDialog ScoresDialog NameDialog HelpBox AboutBox)
+# The Windows program's menu bar and dialogs, written from its templates and texts (assets/page_dialogs.cpp).
+foreach(dialog MainMenu OptionsDialog ScoresDialog NameDialog HelpBox AboutBox)
   file(READ ${DIALOGS}/${dialog}.html markup)
   gribouk_put_in(page "\n@${dialog}@\n" "\n${markup}")
 endforeach()

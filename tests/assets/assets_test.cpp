@@ -105,7 +105,7 @@ TEST(AssetGenerator, WritesEveryFileWithTheSameBytesOnEveryRun) {
                                     "generated/gribouk.ico", "generated/gribouk.png", "web/pictures.png",
                                     "web/panel_glyphs.png", "web/panel_glyphs.js", "web/page_constants.js", "web/dialogs/OptionsDialog.html",
                                     "web/dialogs/ScoresDialog.html", "web/dialogs/NameDialog.html", "web/dialogs/HelpBox.html",
-                                    "web/dialogs/AboutBox.html", "web/icon-192.png",
+                                    "web/dialogs/AboutBox.html", "web/dialogs/MainMenu.html", "web/icon-192.png",
                                     "web/icon-512.png"};
   for (const char* set : {"formes", "boules"})
     for (const char* tile : kTileNames) expected.insert(std::string("Data/") + set + "/" + tile + ".bmp");

@@ -1,5 +1,5 @@
-// The page's dialogs as written from a resource script and the boxes' texts: each kind of
-// control the page shows, the texts' escapes, and the templates it cannot show refused.
+// The page's menu bar and dialogs as written from a resource script and the boxes' texts: each
+// kind of control the page shows, the texts' escapes, and what it cannot show refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,35 @@ TEST(PageDialogs, RefusesWhatThePageCannotShow) {
     std::string error;
     EXPECT_EQ(ResourceDialogMarkup(one.script, kDefines, one.name, error), "") << one.what;
     EXPECT_NE(error, "") << one.what;
+  }
+}
+
+TEST(PageDialogs, WritesTheMenuBarWithItsPopUpsAndCommands) {
+  const std::string script =
+      "\nMainMenu MENU\nBEGIN\n  POPUP \"| Jeu |\"\n  BEGIN\n    MENUITEM \"Nouveau <Jeu>\", CmdNew\n"
+      "    MENUITEM SEPARATOR\n    MENUITEM \"Quitter\", 40003\n  END\n  MENUITEM \"| Annuler |\", CmdUndo\nEND\n";
+  std::string error;
+  EXPECT_EQ(MenuMarkup(script, "#define CmdNew 40008\n#define CmdUndo 40005\n", error),
+            "<nav id=\"menubar\" role=\"menubar\" aria-label=\"Gribouk\">\n"
+            "  <div class=\"menu-entry\">\n"
+            "    <button id=\"menu-jeu\" role=\"menuitem\" aria-haspopup=\"menu\" aria-expanded=\"false\">| Jeu |</button>\n"
+            "    <div class=\"popup\" role=\"menu\" aria-labelledby=\"menu-jeu\" hidden>\n"
+            "      <button id=\"cmd-40008\" role=\"menuitem\" data-command=\"40008\">Nouveau &lt;Jeu&gt;</button>\n"
+            "      <div role=\"separator\"></div>\n"
+            "      <button id=\"cmd-40003\" role=\"menuitem\" data-command=\"40003\">Quitter</button>\n"
+            "    </div>\n  </div>\n"
+            "  <div class=\"menu-entry\">\n"
+            "    <button id=\"cmd-40005\" role=\"menuitem\" data-command=\"40005\">| Annuler |</button>\n  </div>\n"
+            "</nav>\n");
+  EXPECT_EQ(error, "");
+
+  for (const char* menu : {"", "\nMainMenu MENU\nBEGIN\n  POPUP \"| Fichier |\"\n  BEGIN\n  END\nEND\n",
+                           "\nMainMenu MENU\nBEGIN\n  MENUITEM \"Aide\", CmdNone\nEND\n",
+                           "\nMainMenu MENU\nBEGIN\n  MENUITEM \"&Aide\", 40012\nEND\n",
+                           "\nMainMenu MENU\nBEGIN\n  MENUITEM \"Aide\", 40012\n"}) {
+    error.clear();
+    EXPECT_EQ(MenuMarkup(menu, "", error), "") << menu;
+    EXPECT_NE(error, "") << menu;
   }
 }
 

@@ -1,43 +1,15 @@
-// The menu and the dialogs: the menu's texts as the Windows program's resource script has them
-// (the dialogs' markup is written from it at build time), their buttons and keys as the Windows
-// dialogs answer them, Options
+// The menu and the dialogs (their markup is written from the Windows program's resource script
+// at build time): their buttons and keys as the Windows dialogs answer them, Options
 // saved and used by the next new game, the mode message, the reset question's two answers.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
 import {
   chooseMenu, clickAndSettle, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
   recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
 } from "./support.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "../..");
 const Seconds = 1798000000;
-
-// The C and resource-script escapes the texts use; \xHH is a code page 1252 byte.
-function Unescape(literal) {
-  return literal.replace(/\\(x[0-9A-Fa-f]{2}|.)/g, (whole, code) => {
-    if (code[0] === "x" && code.length === 3) return String.fromCharCode(parseInt(code.slice(1), 16));
-    return { n: "\n", t: "\t", '"': '"', "\\": "\\", "'": "'" }[code];
-  });
-}
-const Literals = (text) => [...text.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((match) => Unescape(match[1]));
-
-// From the resource script: the menu bar as [entry, items].
-const script = readFileSync(join(root, "resources/gribouk.rc"), "utf8");
-function MenuOfScript() {
-  const menu = script.slice(script.indexOf("MainMenu MENU"), script.indexOf("AppIcon"));
-  const entries = [];
-  for (const line of menu.split("\n")) {
-    const [text] = Literals(line);
-    if (text === undefined) continue;
-    if (/^\s*(POPUP|MENUITEM "[^"]*", CmdUndo)/.test(line)) entries.push([text, []]);
-    else entries[entries.length - 1][1].push(text);
-  }
-  return entries;
-}
 
 async function DialogTexts(page, id) {
   return page.evaluate((dialogId) => {
@@ -60,13 +32,8 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
-test("the menu bar is the Windows program's; each dialog opens from it and the help and about boxes close", async () => {
+test("the menu bar by keyboard; each dialog opens from it and the help and about boxes close", async () => {
   const { context, page, errors } = await openGame(browser);
-  const shown = await page.evaluate(() => [...document.querySelectorAll("#menubar .menu-entry")].map((entry) => [
-    entry.querySelector(":scope > [role=menuitem]").textContent,
-    [...entry.querySelectorAll(".popup [role=menuitem]")].map((item) => item.textContent),
-  ]));
-  assert.deepEqual(shown, MenuOfScript());
 
   // From the keyboard: F10 reaches the bar, the arrows move, Enter opens and chooses.
   await page.keyboard.press("F10");
