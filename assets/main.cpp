@@ -14,6 +14,8 @@
 #include "font.h"
 #include "icon.h"
 #include "image_files.h"
+#include "page_dialogs.h"
+#include "page_constants.h"
 #include "panel_glyphs.h"
 #include "sounds.h"
 #include "tiles.h"
@@ -102,6 +104,12 @@ bool WriteWebPictures(const std::string& web) {
   out << PanelGlyphScript("panel_glyphs.png") << PictureLayoutScript();
   out.close();
   ok = Report(static_cast<bool>(out), script) && ok;
+  const std::string constants = web + "/page_constants.js";
+  std::ofstream constantsOut(constants, std::ios::binary);
+  constantsOut << PageConstantsScript();
+  constantsOut.close();
+  ok = Report(static_cast<bool>(constantsOut), constants) && ok;
+  ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, {GRIBOUK_RESOURCE_HEADER, GRIBOUK_COMMAND_HEADER}, web + "/dialogs") && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
     ok = DrawPicture(path, size, size, kPng, [size](cairo_t* cr) { DrawIcon(cr, size); }) && ok;

@@ -45,11 +45,21 @@ set(GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_DATA_DIR} ${GRIBOUK_GENERATED_DIR})
 if(EMSCRIPTEN)
   list(APPEND GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_WEB_DATA_DIR})
   list(APPEND GRIBOUK_ASSET_OUTPUTS
-    ${GRIBOUK_WEB_DATA_DIR}/pictures.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.js
+    ${GRIBOUK_WEB_DATA_DIR}/pictures.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.js ${GRIBOUK_WEB_DATA_DIR}/page_constants.js
+    ${GRIBOUK_WEB_DATA_DIR}/dialogs/OptionsDialog.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/ScoresDialog.html
+    ${GRIBOUK_WEB_DATA_DIR}/dialogs/NameDialog.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/HelpBox.html
+    ${GRIBOUK_WEB_DATA_DIR}/dialogs/AboutBox.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/MainMenu.html
     ${GRIBOUK_WEB_DATA_DIR}/icon-192.png ${GRIBOUK_WEB_DATA_DIR}/icon-512.png)
 endif()
 
 file(GLOB GRIBOUK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.h)
+# The program's headers, templates and texts the page's constants and dialogs are written from
+# (assets/page_constants.cpp, assets/page_dialogs.cpp).
+foreach(header rules/board_layout.h rules/game_state.h server/submission.h server/wire_record.h
+               web/hint_position.h web/record_text.h web/cp1252.cpp resources/gribouk.rc resources/resource.h
+               commands/menu_commands.h dialogs/help_about_texts.h dialogs/help_about_texts.cpp)
+  list(APPEND GRIBOUK_ASSET_SOURCES ${CMAKE_SOURCE_DIR}/${header})
+endforeach()
 add_custom_command(
   OUTPUT ${GRIBOUK_ASSET_OUTPUTS}
   COMMAND ${GRIBOUK_ASSETS_TOOL} ${GRIBOUK_ASSET_ARGUMENTS}

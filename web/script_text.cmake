@@ -9,10 +9,40 @@ function(gribouk_script_text code_var)
   set(${code_var} "${code}" PARENT_SCOPE)
 endfunction()
 
-# cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js -P script_text.cmake
-# writes one of them as a file of the site.
+# In the text of the variable text_var, from SOURCE: what in place of the first where, which
+# must be there.
+function(gribouk_put_in text_var where what)
+  string(FIND "${${text_var}}" "${where}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${SOURCE}: no ${where}")
+  endif()
+  string(LENGTH "${where}" length)
+  math(EXPR rest "${at} + ${length}")
+  string(SUBSTRING "${${text_var}}" 0 ${at} before)
+  string(SUBSTRING "${${text_var}}" ${rest} -1 after)
+  set(${text_var} "${before}${what}${after}" PARENT_SCOPE)
+endfunction()
+
+# cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js [-DCONSTANTS=page_constants.js]
+#       -P script_text.cmake
+# writes one of them as a file of the site, with the page's constants it uses after its "use strict".
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   file(READ ${SOURCE} code)
+  if(DEFINED CONSTANTS)
+    # Only those the script names: "const A=1,B=2;" holds them all.
+    file(READ ${CONSTANTS} all)
+    string(REGEX MATCHALL "[A-Za-z]+=[0-9]+" declarations "${all}")
+    set(kept)
+    foreach(declaration ${declarations})
+      string(REGEX REPLACE "=.*" "" name "${declaration}")
+      if(code MATCHES "[^A-Za-z]${name}[^A-Za-z]")
+        list(APPEND kept ${declaration})
+      endif()
+    endforeach()
+    list(JOIN kept "," constants)
+    set(constants "const ${constants};\n")
+    gribouk_put_in(code "\"use strict\";\n" "\"use strict\";\n${constants}")
+  endif()
   gribouk_script_text(code)
   file(WRITE ${OUTPUT} "${code}")
 endif()

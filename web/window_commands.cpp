@@ -3,6 +3,8 @@
 
 #include "commands/menu_commands.h"
 #include "rules/board_click.h"
+#include "rules/board_layout.h"
+#include "rules/game_state.h"
 #include "rules/undo.h"
 #include "storage/settings.h"
 #include "web/dialogs.h"
@@ -26,6 +28,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ClickWindowAt(int x, int y) {
   NoteBoardClick(scoreBefore);
   drawBackground = 0;
   RequestRepaint();
+}
+
+// The click at the middle of a board cell, for the keyboard and the hint; a cell off the
+// board is the click off it, at (0, 0), which clears the selection.
+extern "C" EMSCRIPTEN_KEEPALIVE void ClickCell(int row, int column) {
+  if (row < 0 || row >= BoardSize || column < 0 || column >= BoardSize) {
+    ClickWindowAt(0, 0);
+    return;
+  }
+  ClickWindowAt(BoardLeft + CellSize * column + CellSize / 2, BoardTop + CellSize * row + CellSize / 2);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void RunMenuCommand(int id) {

@@ -4,9 +4,7 @@
 "use strict";
 
 const RecordKey = "gribouk:partie";
-const LongestRecordText = 10 + 3 + 2 * 100000 + 2;  // as the program writes it; anything longer is not its
 const LongestAddressPart = 40;
-const LargestDeal = 4294967295;
 const DayMilliseconds = 86400000;
 const NoticeMilliseconds = 8000;
 

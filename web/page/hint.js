@@ -2,8 +2,6 @@
 // board's own click. An answer comes too late once the board has changed: it is then dropped.
 "use strict";
 
-const HintPositionBytes = 165;
-const HintRowStep = 16;
 const hintButton = document.getElementById("hint");
 let solverWorker = null;
 let hintAsked = 0;         // the number of the last hint asked
@@ -44,8 +42,7 @@ function LightHint({ id, cell }) {
   const row = Math.floor(cell / HintRowStep), column = cell % HintRowStep;
   core._NoteHintUsed();
   core._ClickWindowAt(0, 0);
-  core._ClickWindowAt(CursorBoardLeft + CursorCellSize * column + CursorCellSize / 2,
-    CursorBoardTop + CursorCellSize * row + CursorCellSize / 2);
+  core._ClickCell(row, column);
 }
 
 hintButton.addEventListener("click", AskHint);

@@ -1,16 +1,12 @@
 // The board by keyboard and for screen readers. The canvas takes the focus; the arrows move
-// a cursor cell, Enter or Space clicks its middle, Escape clicks off the board, which clears
+// a cursor cell, Enter or Space clicks it, Escape clicks off the board, which clears
 // the selection. The cursor is a frame over the canvas, so the board's pixels stay as drawn,
 // and it shows only while the keyboard is used. The panel's values are said in a polite
 // live region.
 "use strict";
 
-// Where the board lies on the canvas (rules/board_layout.h).
-const CursorBoardLeft = 5;
-const CursorBoardTop = 55;
-const CursorCellSize = 20;
-const CursorCells = 12;
-
+// Where the board lies on the canvas: BoardLeft, BoardTop, CellSize and BoardCells, the
+// program's own (page_constants.js).
 const boardCursor = document.getElementById("board-cursor");
 const gameStatus = document.getElementById("game-status");
 const cursorCell = { row: 0, column: 0 };
@@ -21,30 +17,24 @@ const cursorSteps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], A
 function PlaceCursor() {
   if (document.activeElement !== canvas) return;
   const scale = canvas.clientWidth / BoardWidth;
-  const left = canvas.offsetLeft + (CursorBoardLeft + CursorCellSize * cursorCell.column) * scale;
-  const top = canvas.offsetTop + (CursorBoardTop + CursorCellSize * cursorCell.row) * scale;
+  const left = canvas.offsetLeft + (BoardLeft + CellSize * cursorCell.column) * scale;
+  const top = canvas.offsetTop + (BoardTop + CellSize * cursorCell.row) * scale;
   boardCursor.style.left = left + "px";
   boardCursor.style.top = top + "px";
-  boardCursor.style.width = boardCursor.style.height = CursorCellSize * scale + "px";
+  boardCursor.style.width = boardCursor.style.height = CellSize * scale + "px";
   boardCursor.hidden = false;
 }
 
 function HideCursor() { boardCursor.hidden = true; }
 
-function ClickCursorCell() {
-  const x = CursorBoardLeft + CursorCellSize * cursorCell.column + CursorCellSize / 2;
-  const y = CursorBoardTop + CursorCellSize * cursorCell.row + CursorCellSize / 2;
-  core._ClickWindowAt(x, y);
-}
-
 function PlayByKey(event) {
   if (!core || ended || event.altKey || event.ctrlKey || event.metaKey) return;
   const step = cursorSteps[event.key];
   if (step) {
-    cursorCell.row = Math.min(CursorCells - 1, Math.max(0, cursorCell.row + step[0]));
-    cursorCell.column = Math.min(CursorCells - 1, Math.max(0, cursorCell.column + step[1]));
+    cursorCell.row = Math.min(BoardCells - 1, Math.max(0, cursorCell.row + step[0]));
+    cursorCell.column = Math.min(BoardCells - 1, Math.max(0, cursorCell.column + step[1]));
   } else if (event.key === "Enter" || event.key === " ") {
-    ClickCursorCell();
+    core._ClickCell(cursorCell.row, cursorCell.column);
   } else if (event.key === "Escape") {
     core._ClickWindowAt(0, 0);
   } else {

@@ -6,8 +6,6 @@
 const FileNames = ["Reglages.cfg", "SCORES.sco"];
 const StoragePrefix = "gribouk:";
 const ImportFolder = "/import";
-const BoardWidth = 355;
-const BoardHeight = 334;
 const Sounds = ["Gribo1", "Gribo2", "tada"];
 const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
@@ -33,7 +31,7 @@ const tilePixels = new Map();  // place in the sheet -> ImageData
 const sheetPlaces = new Map();  // site path of a Data picture -> [x, y, width, height] in the sheet
 sheetPlaces.set("Data/fond.png", [0, 0, BoardWidth, BoardHeight]);
 ["Data/formes/", "Data/boules/"].forEach((folder, row) =>
-  TileValues.forEach((value, i) => sheetPlaces.set(folder + value + ".png", [20 * i, BoardHeight + 20 * row, 20, 20])));
+  TileValues.forEach((value, i) => sheetPlaces.set(folder + value + ".png", [CellSize * i, BoardHeight + CellSize * row, CellSize, CellSize])));
 let tileFolder = "";
 let tiles = [];  // value -> place of the picture in the folder in use
 

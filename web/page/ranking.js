@@ -7,11 +7,9 @@
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
-const MostMoves = 100000;  // as many actions as the table takes of one game
 const LongestMoves = 4 * Math.ceil(MostMoves / 3);
 const LongestWaitingText = MostWaitingGames * (LongestMoves + 200);
 const LongestAnswer = LongestMoves + 4096;
-const LongestName = 32;
 const TableLength = 10;
 const AnswerMilliseconds = 15000;
 const FirstRetryMilliseconds = 15000;

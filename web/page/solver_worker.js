@@ -4,9 +4,7 @@
 // par of that deal and its cells, each clicked twice.
 "use strict";
 
-const PositionBytes = 165;
-const LargestDeal = 4294967295;
-
+// HintPositionBytes and LargestDeal are the program's (page_constants.js, put in here at build time).
 importScripts("solver.js");
 const solving = createSolver();
 
@@ -24,7 +22,7 @@ self.onmessage = async (event) => {
     return;
   }
   let cell = -1;
-  if (position instanceof Uint8Array && position.length === PositionBytes) {
+  if (position instanceof Uint8Array && position.length === HintPositionBytes) {
     solver.HEAPU8.set(position, solver._HintPositionBuffer());
     cell = solver._HintForPosition();
   }
