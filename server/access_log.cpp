@@ -7,9 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <thread>
+
+#include "rules/deal_of_the_day.h"
 
 static void AppendEscaped(std::string& line, std::string_view text) {
   if (text.empty()) line += '-';
@@ -24,13 +25,16 @@ static void AppendEscaped(std::string& line, std::string_view text) {
   }
 }
 
+// The time is worked out here rather than by gmtime_r, which takes the C library's lock of the
+// time zone at every call: a lock every connection's thread would wait on at every request.
 std::string AccessLine(const AccessRecord& record) {
-  const time_t seconds = static_cast<time_t>(record.unixMilliseconds / 1000);
-  tm utc;
-  gmtime_r(&seconds, &utc);
+  const int64_t seconds = record.unixMilliseconds / 1000, day = DayOfTime(seconds);
+  const int64_t second = seconds - day * SecondsADay;
+  const CalendarDate date = DateOfDay(day);
   char when[80];
-  snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-           utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(record.unixMilliseconds % 1000));
+  snprintf(when, sizeof when, "%04lld-%02d-%02dT%02d:%02d:%02d.%03dZ", static_cast<long long>(date.year), date.month,
+           date.day, static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60), static_cast<int>(second % 60),
+           static_cast<int>(record.unixMilliseconds % 1000));
   std::string line = when;
   line += ' ';
   AppendEscaped(line, record.address);
@@ -56,7 +60,10 @@ struct AccessLog::Shared {
 };
 
 // Writes what is pending, a batch at a time; a log that cannot be written (a closed pipe, a
-// full disk) costs its lines, never an answer.
+// full disk) costs its lines, never an answer. After each batch the writer lets lines gather
+// for a moment, so that a busy server's log costs a write and a wake-up a batch, not a request.
+constexpr auto LogGathering = std::chrono::milliseconds(10);
+
 static void WriteLines(std::shared_ptr<AccessLog::Shared> shared) {
   std::unique_lock<std::mutex> hold(shared->lock);
   for (;;) {
@@ -82,6 +89,7 @@ static void WriteLines(std::shared_ptr<AccessLog::Shared> shared) {
     shared->writingFd = -1;
     shared->writing = false;
     shared->written.notify_all();
+    shared->linesCame.wait_for(hold, LogGathering, [&] { return shared->stopping; });
   }
 }
 
@@ -122,6 +130,8 @@ void AccessLog::Write(const AccessRecord& record) {
     shared_->dropped++;
     return;
   }
+  // The writer, when it is not waiting for lines, takes these with the others that came.
+  const bool first = shared_->pending.empty();
   shared_->pending += line;
-  shared_->linesCame.notify_one();
+  if (first) shared_->linesCame.notify_one();
 }

@@ -208,11 +208,15 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if ((reply.status == 429 || reply.status == 503) && !retryAfter) response_.set(http::field::retry_after, "1");
     response_.keep_alive(keepAlive);
-    const size_t bytes = reply.body.size();
+    // The body is sent from where it is: this session's own, or one shared with the cache.
+    ownBody_ = std::move(reply.body);
+    sharedBody_ = std::move(reply.sharedBody);
+    const std::string& body = sharedBody_ ? *sharedBody_ : ownBody_;
+    const size_t bytes = body.size();
     if (headRead && request.method() == http::verb::head) {
       response_.content_length(bytes);
     } else {
-      response_.body() = std::move(reply.body);
+      response_.body() = {body.data(), body.size()};
       response_.prepare_payload();
     }
     record_ = {0, client_.empty() ? peer_ : client_, "-", "-", reply.status, bytes, 0};
@@ -234,6 +238,9 @@ class Session : public std::enable_shared_from_this<Session> {
     record_.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
     server_->log.Write(record_);
     response_ = {};
+    ownBody_.clear();
+    ownBody_.shrink_to_fit();  // an idle connection holds no answer
+    sharedBody_.reset();
     client_.clear();
     if (failed) return;
     if (keepAlive) return NextRequest(false);
@@ -262,7 +269,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string client_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
+  http::response<http::span_body<const char>> response_;
+  std::string ownBody_;
+  std::shared_ptr<const std::string> sharedBody_;
   bool headDone_ = false, begun_ = false;
   Clock::time_point started_, deadline_;
   std::string method_, path_;

@@ -38,6 +38,7 @@ struct HttpReply {
   int status = 200;
   std::string contentType = "application/json; charset=utf-8";
   std::string body;
+  std::shared_ptr<const std::string> sharedBody;  // when set, the body instead: one many answers send (a cached table)
   std::vector<std::pair<std::string, std::string>> headers;  // a 429 or 503 without Retry-After gets 1 s
 };
 

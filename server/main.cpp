@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -148,12 +149,25 @@ void FitConnectionsToDescriptors(Options& options) {
   }
 }
 
-HttpReply Reply(const Answer& answer) {
+// An answer of the API, without its body.
+HttpReply ReplyHead(const Answer& answer) {
   HttpReply reply;
   reply.status = answer.status;
-  reply.body = answer.body;
   reply.headers = answer.headers;
   reply.headers.emplace_back("Cache-Control", "no-store");
+  return reply;
+}
+
+HttpReply Reply(const Answer& answer) {
+  HttpReply reply = ReplyHead(answer);
+  reply.body = answer.body;
+  return reply;
+}
+
+// A cached answer is sent from the cache: many requests read it at once, none copies it.
+HttpReply Reply(const std::shared_ptr<const Answer>& answer) {
+  HttpReply reply = ReplyHead(*answer);
+  reply.sharedBody = std::shared_ptr<const std::string>(answer, &answer->body);
   return reply;
 }
 
@@ -196,7 +210,7 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
     if (!get) return WrongMethod("GET, HEAD");
     // A table still in the cache waits for no thread of the pool, which may be waiting on the
     // database.
-    Answer cached;
+    std::shared_ptr<const Answer> cached;
     if (api.TableFromCache(QueryParameter(request.query, "mode"), QueryParameter(request.query, "day"),
                            QueryParameter(request.query, "limit"), Now(), cached))
       return Immediately(Reply(cached));

@@ -122,7 +122,7 @@ bool ScoresApi::Answerable(const CachedTable& entry) {
 }
 
 bool ScoresApi::TableFromCache(const std::string& modeText, const std::string& dayText, const std::string& limitText,
-                               int64_t now, Answer& answer) {
+                               int64_t now, std::shared_ptr<const Answer>& answer) {
   TableKey key;
   Answer refusal;
   if (cacheFor_.count() <= 0 || !ReadTableKey(modeText, dayText, limitText, now, key, refusal)) return false;
@@ -130,7 +130,7 @@ bool ScoresApi::TableFromCache(const std::string& modeText, const std::string& d
   const auto found = tables_.find(key);
   if (found == tables_.end()) return false;
   if (!Answerable(found->second)) return false;
-  answer = *found->second.answer;
+  answer = found->second.answer;
   return true;
 }
 
@@ -207,7 +207,7 @@ void ScoresApi::Refilled(const TableKey& key, uint64_t refill, const Answer* ans
   if (found != tables_.end() && found->second.refill == refill) {
     found->second.refill = 0;
     if (answer) {
-      found->second.answer = *answer;
+      found->second.answer = std::make_shared<const Answer>(*answer);
       found->second.until = std::chrono::steady_clock::now() + cacheFor_;
     }
   }

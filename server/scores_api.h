@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -45,8 +45,9 @@ class ScoresApi {
   Answer Table(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds);
   // The same table from the cache alone, without waiting on the database or on another
   // request's read: false when it has to be read (or the request is refused: Table says why).
+  // The answer is shared with the cache, never copied: it is read by many requests at once.
   bool TableFromCache(const std::string& mode, const std::string& day, const std::string& limit, int64_t nowUnixSeconds,
-                   Answer& answer);
+                      std::shared_ptr<const Answer>& answer);
   // GET /api/games/ID: one kept game with its moves.
   Answer Game(const std::string& id);
   // GET /api/today: the day and its deal in each mode.
@@ -62,7 +63,7 @@ class ScoresApi {
   using TableKey = std::tuple<int64_t, int, int>;  // day, mode, limit
   struct CachedTable {
     std::chrono::steady_clock::time_point until;
-    std::optional<Answer> answer;  // none until its first read is done
+    std::shared_ptr<const Answer> answer;  // none until its first read is done
     uint64_t refill = 0;           // the read under way, 0 when none
   };
   static bool Answerable(const CachedTable& entry);

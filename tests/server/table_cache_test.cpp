@@ -99,7 +99,7 @@ TEST(TableCache, AReadBegunBeforeTheTableChangedIsNotKept) {
 TEST(TableCache, FromTheCacheAloneATableIsNeverReadNorWaitedFor) {
   NumberedTables store(1);
   ScoresApi api(store, RateLimits{}, 60000);
-  Answer cached;
+  std::shared_ptr<const Answer> cached;
   EXPECT_FALSE(api.TableFromCache("0", "", "", Now, cached));  // never read
   Answer first;
   std::thread reader([&] { first = api.Table("0", "", "", Now); });
@@ -108,7 +108,7 @@ TEST(TableCache, FromTheCacheAloneATableIsNeverReadNorWaitedFor) {
   store.Release();
   reader.join();
   ASSERT_TRUE(api.TableFromCache("0", "", "", Now, cached));
-  EXPECT_EQ(1, ScoreOf(cached));
+  EXPECT_EQ(1, ScoreOf(*cached));
   EXPECT_FALSE(api.TableFromCache("0", "", "9", Now, cached));  // another limit
   EXPECT_FALSE(api.TableFromCache("7", "", "", Now, cached));   // refused: Table says why
   api.ParFound(Today);
