@@ -126,7 +126,7 @@ bool ScoresApi::TableFromCache(const std::string& modeText, const std::string& d
   TableKey key;
   Answer refusal;
   if (cacheFor_.count() <= 0 || !ReadTableKey(modeText, dayText, limitText, now, key, refusal)) return false;
-  std::lock_guard<std::mutex> hold(cacheLock_);
+  std::shared_lock<std::shared_mutex> hold(cacheLock_);
   const auto found = tables_.find(key);
   if (found == tables_.end()) return false;
   if (!Answerable(found->second)) return false;
@@ -143,7 +143,7 @@ Answer ScoresApi::Table(const std::string& modeText, const std::string& dayText,
   if (cacheFor_.count() <= 0) return ReadTable(day, static_cast<GameMode>(mode), limit);
   uint64_t refill = 0;
   {
-    std::unique_lock<std::mutex> hold(cacheLock_);
+    std::unique_lock<std::shared_mutex> hold(cacheLock_);
     for (bool waited = false;; waited = true) {
       auto found = tables_.find(key);
       if (found == tables_.end()) {
@@ -202,7 +202,7 @@ Answer ScoresApi::ReadTable(int64_t day, GameMode mode, int limit) {
 // The read is kept unless the table was forgotten meanwhile (a game came into it): it may
 // have begun before that game was kept.
 void ScoresApi::Refilled(const TableKey& key, uint64_t refill, const Answer* answer) {
-  std::lock_guard<std::mutex> hold(cacheLock_);
+  std::lock_guard<std::shared_mutex> hold(cacheLock_);
   auto found = tables_.find(key);
   if (found != tables_.end() && found->second.refill == refill) {
     found->second.refill = 0;
@@ -216,7 +216,7 @@ void ScoresApi::Refilled(const TableKey& key, uint64_t refill, const Answer* ans
 
 void ScoresApi::ForgetTables(int64_t day, GameMode mode) {
   if (cacheFor_.count() <= 0) return;
-  std::lock_guard<std::mutex> hold(cacheLock_);
+  std::lock_guard<std::shared_mutex> hold(cacheLock_);
   for (auto it = tables_.begin(); it != tables_.end();)
     it = std::get<0>(it->first) == day && std::get<1>(it->first) == mode ? tables_.erase(it) : std::next(it);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -80,8 +81,8 @@ class ScoresApi {
   std::atomic<bool> databaseLost_{false};
   RateLimiter limiter_;
   std::chrono::milliseconds cacheFor_;
-  std::mutex cacheLock_;
-  std::condition_variable refilled_;
+  std::shared_mutex cacheLock_;  // shared by the cache's readers, which never wait on each other
+  std::condition_variable_any refilled_;
   std::map<TableKey, CachedTable> tables_;
   uint64_t refills_ = 0;
 };
