@@ -5,11 +5,5 @@ function request()
   return wrk.format("GET", "/api/table?mode=" .. (counter % 2) .. "&limit=20")
 end
 
--- GRIBOUK_PACE_MS: each connection waits that long before each request, so that the load is a
--- set rate (connections / (pace + latency)) rather than as much as the server takes.
-local pace = tonumber(os.getenv("GRIBOUK_PACE_MS") or "")
-if pace then
-  function delay()
-    return pace
-  end
-end
+-- The pace the load may be given, from the file beside this one.
+dofile((debug.getinfo(1, "S").source:sub(2):match("^(.*/)") or "") .. "bench-pace.lua")

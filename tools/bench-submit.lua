@@ -41,11 +41,5 @@ function response(status, headers, body)
   statuses[status] = (statuses[status] or 0) + 1
 end
 
--- GRIBOUK_PACE_MS: each connection waits that long before each request, so that the load is a
--- set rate (connections / (pace + latency)) rather than as much as the server takes.
-local pace = tonumber(os.getenv("GRIBOUK_PACE_MS") or "")
-if pace then
-  function delay()
-    return pace
-  end
-end
+-- The pace the load may be given, from the file beside this one.
+dofile((debug.getinfo(1, "S").source:sub(2):match("^(.*/)") or "") .. "bench-pace.lua")
