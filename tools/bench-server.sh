@@ -18,6 +18,8 @@
 # (4-7, nginx's too), LOAD_CPUS (8-11) and, for scale, SCALE_CPUS (a pair of cores a server:
 # "4-5 6-7 8-9 10-11"), BALANCER_CPUS (12) and SCALE_LOAD_CPUS (13-14). Prints a report; the
 # figures go to BENCHMARKS.md by hand. nginx, needed by this script alone, is installed if missing.
+# SERVER_BIN, a folder holding another build's gribouk-server and gribouk-autoplay, runs that build
+# instead of this tree's, so that two builds can be measured in turn.
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -40,7 +42,7 @@ if [[ " ${runs[*]} " == *" nginx "* ]] && ! command -v nginx >/dev/null; then
   PATH=$PATH:/usr/sbin
 fi
 cmake --preset server >/dev/null && cmake --build --preset server >/dev/null || { echo "build failed" >&2; exit 1; }
-bin=$root/build/server/server
+bin=${SERVER_BIN:-$root/build/server/server}
 work=$root/build/bench-server
 cluster=$work/postgres
 mkdir -p "$work"
@@ -119,6 +121,7 @@ ticks_since() {
 
 echo "Machine: $(nproc) cores; database on cores $database_cpus, server $server_cpus, load $load_cpus; $(load)"
 echo "Commit: $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- server rules storage || echo ' (with changes)')"
+[ -z "${SERVER_BIN:-}" ] || echo "Server: the build in $bin, not this commit's"
 "$bin/gribouk-autoplay" --mode 0 --count 1000 --name Bench >"$work/bodies.txt"
 "$bin/gribouk-autoplay" --mode 1 --count 1000 --seed 5000 --name Bench >>"$work/bodies.txt"
 python3 - "$work/bodies.txt" <<'PY'
