@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "server/access_log.h"
 #include "server/request_parts.h"
 #include "tests/server/http_client.h"
 #include "tests/server/server_process.h"
@@ -312,4 +313,19 @@ TEST(HttpParts, TheClientBehindABalancerIsTheLastAddressItAdded) {
       {{"1.2.3.4, "}, "10.0.0.1"},
   };
   for (const auto& one : cases) EXPECT_EQ(one.client, ForwardedClient(one.lines, "10.0.0.1"));
+}
+
+// The log's time is worked out from the milliseconds alone: the first of them, a leap day, the
+// last second of a year.
+TEST(HttpParts, ALogLineTellsItsTimeInUtcToTheMillisecond) {
+  const struct {
+    int64_t unixMilliseconds;
+    const char* line;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00.000Z 10.0.0.1 GET /api/today 200 12 0.5"},
+      {951782400999, "2000-02-29T00:00:00.999Z 10.0.0.1 GET /api/today 200 12 0.5"},
+      {1798761599123, "2026-12-31T23:59:59.123Z 10.0.0.1 GET /api/today 200 12 0.5"},
+  };
+  for (const auto& one : cases)
+    EXPECT_EQ(one.line, AccessLine(AccessRecord{one.unixMilliseconds, "10.0.0.1", "GET", "/api/today", 200, 12, 0.5}));
 }
