@@ -161,8 +161,11 @@ test("the first frame is already the final layout, while the program is still on
   }
 });
 
-test("at 1280 x 800, of three dialogs open, none hides another whole", async () => {
+test("at 1280 x 800, of three dialogs open, none hides another whole, and the top one can be closed", async () => {
   const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport: { width: 1280, height: 800 } });
+  // A page taller than the screen, as with the day's table under the window: the room kept for the
+  // scroll bar is no place for a dialog.
+  await page.evaluate(() => { document.body.style.minHeight = "150vh"; });
   for (const menus of [
     [["| Jeu |", "Options"], ["| Jeu |", "Meilleurs scores"], ["| ? |", "Aide"]],
     [["| ? |", "Aide"], ["| ? |", "A Propos"], ["| Jeu |", "Meilleurs scores"]],
@@ -178,6 +181,11 @@ test("at 1280 x 800, of three dialogs open, none hides another whole", async () 
         if (upper.left <= lower.left && upper.top <= lower.top && upper.right >= lower.right && upper.bottom >= lower.bottom)
           pairs.push(open[i].id + " over " + open[j].id);
       }));
+      // The one on top shows its close box whole: nothing, not even the room kept for a scroll
+      // bar, lies over its right end.
+      const close = open.at(-1).querySelector(".caption .close").getBoundingClientRect();
+      const hit = document.elementFromPoint(close.right - 2, close.top + close.height / 2);
+      if (!hit || !hit.matches(".caption .close")) pairs.push(open.at(-1).id + "'s close box out of reach");
       for (const dialog of open) dialog.close();
       return pairs;
     });

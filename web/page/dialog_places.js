@@ -8,6 +8,10 @@ const ScreenMargin = 4;   // kept free at the screen's edges
 const CaptionKept = 40;   // of a dragged caption, that much stays on the screen
 const CascadeStep = 32;   // a dialog opened over another leaves its caption in sight
 
+// The screen that no scroll bar covers, nor the room kept for one at the right.
+function ScreenWidth() { return document.body.clientWidth; }
+function ScreenHeight() { return document.documentElement.clientHeight; }
+
 // The window's own box: the menu bar and the board.
 function WindowBox() { return document.getElementById("window").getBoundingClientRect(); }
 
@@ -32,7 +36,7 @@ function Covers(a, b) {
 function ScreenBox(left, top, width, height) {
   const clamp = (start, length, screen) => (length > screen - 2 * ScreenMargin ? (screen - length) / 2
     : Math.max(ScreenMargin, Math.min(start, screen - ScreenMargin - length)));
-  return BoxAt(clamp(left, width, window.innerWidth), clamp(top, height, window.innerHeight), width, height);
+  return BoxAt(clamp(left, width, ScreenWidth()), clamp(top, height, ScreenHeight()), width, height);
 }
 
 // The window moves left by this much while a dialog needs the room on its right.
@@ -90,7 +94,7 @@ function PlaceDialog(dialog) {
   const free = PlacesAround(around, size.width, size.height).filter((box) => OverlapArea(box, around) === 0 && hidden(box) === 0);
   let place = free.find((box) => others.every((other) => OverlapArea(box, other) === 0)) || free[0];
   if (!place) {
-    const needed = around.right + DialogGap + size.width + ScreenMargin - window.innerWidth;
+    const needed = around.right + DialogGap + size.width + ScreenMargin - ScreenWidth();
     const shift = Math.min(needed, around.left - ScreenMargin);
     if (shift > 0) ShiftWindow(windowShift + shift);
     around = WindowBox();
@@ -123,8 +127,8 @@ function WireDialogDragging(dialog) {
   });
   caption.addEventListener("pointermove", (event) => {
     if (!grab) return;
-    const left = Math.max(CaptionKept - grab.width, Math.min(event.clientX - grab.x, window.innerWidth - CaptionKept));
-    const top = Math.max(0, Math.min(event.clientY - grab.y, window.innerHeight - CaptionKept / 2));
+    const left = Math.max(CaptionKept - grab.width, Math.min(event.clientX - grab.x, ScreenWidth() - CaptionKept));
+    const top = Math.max(0, Math.min(event.clientY - grab.y, ScreenHeight() - CaptionKept / 2));
     MoveDialog(dialog, left, top);
   });
   const release = () => { grab = null; };
