@@ -24,20 +24,17 @@ string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 string(REGEX REPLACE "[ \n]*([{};,>])[ \n]*" "\\1" style "${style}")
 string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
-# The numbers the scripts share with the program go at the top of page.js's script, the first
-# that reads them (there they cost the least once compressed).
+# The numbers the scripts share with the program go at the top of the first paint's script, the
+# first that reads them (there they cost the least once compressed).
 file(READ ${CONSTANTS} constants)
-foreach(script panel_glyphs.js early_start.js gribouk.js dialog_places.js page.js deal.js keyboard.js ranking.js hint.js par.js)
+foreach(script panel_glyphs.js early_start.js gribouk.js first_part.js later_part.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.
   string(REPLACE "</script" "<\\/script" code "${code}")
-  if(script STREQUAL "page.js")
+  if(script STREQUAL "first_part.js")
     gribouk_put_in(code "\"use strict\";" "\"use strict\";${constants}")
   endif()
   # Those of type text/plain stay inert until the page brings them to life.
   string(REPLACE " src=\"${script}\"></script>" ">\n${code}</script>" page "${page}")
 endforeach()
-# The inert scripts after the first of them (later-scripts) join it: one element, fewer bytes,
-# strict as the first.
-string(REPLACE "</script>\n<script type=\"text/plain\">\n\"use strict\";" "" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

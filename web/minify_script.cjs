@@ -1,7 +1,7 @@
-// node minify_script.cjs INPUT OUTPUT: one of the page's own scripts as it goes out, with
-// Debian's terser (package node-terser): shorter local names, no comments or spaces. Each
-// script stays a classic script of its own: its top-level names, which the page's other
-// scripts use, are kept, and so are property names, which the program's calls use.
+// node minify_script.cjs INPUT OUTPUT: the program's Emscripten script as it goes out, with
+// Debian's terser (package node-terser): shorter local names, no comments or spaces. It stays
+// a classic script of its own: its top-level name, which the page's start calls, is kept, and
+// so are property names, which the program's calls use.
 "use strict";
 const { readFileSync, writeFileSync } = require("node:fs");
 const { minify } = require("terser");

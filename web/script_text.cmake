@@ -25,23 +25,29 @@ endfunction()
 
 # cmake -DSOURCE=page/solver_worker.js -DOUTPUT=site/solver_worker.js [-DCONSTANTS=page_constants.js]
 #       -P script_text.cmake
-# writes one of them as a file of the site, with the page's constants it uses after its "use strict".
+# writes one of them as a file of the site, a classic script: its import of the page's constants
+# gives way to "use strict" and the declarations of those it imports.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   file(READ ${SOURCE} code)
   if(DEFINED CONSTANTS)
-    # Only those the script names: "const A=1,B=2;" holds them all.
+    # Only those the script imports: "const A=1,B=2;" holds them all.
+    string(REGEX MATCH "import {([^}]*)} from \"./page_constants.js\";\n" import "${code}")
+    if(NOT import)
+      message(FATAL_ERROR "${SOURCE}: no import from ./page_constants.js")
+    endif()
+    set(imported ${CMAKE_MATCH_1})
     file(READ ${CONSTANTS} all)
     string(REGEX MATCHALL "[A-Za-z]+=[0-9]+" declarations "${all}")
     set(kept)
     foreach(declaration ${declarations})
       string(REGEX REPLACE "=.*" "" name "${declaration}")
-      if(code MATCHES "[^A-Za-z]${name}[^A-Za-z]")
+      if(imported MATCHES "(^|[^A-Za-z])${name}([^A-Za-z]|$)")
         list(APPEND kept ${declaration})
       endif()
     endforeach()
     list(JOIN kept "," constants)
     set(constants "const ${constants};\n")
-    gribouk_put_in(code "\"use strict\";\n" "\"use strict\";\n${constants}")
+    gribouk_put_in(code "${import}" "\"use strict\";\n${constants}")
   endif()
   gribouk_script_text(code)
   file(WRITE ${OUTPUT} "${code}")

@@ -1,18 +1,22 @@
 // Numbered deals: the number under the board, the address that starts a deal, sharing it,
 // the deal of the day, and the record of the game in progress kept across reloads.
 // The record's text is the program's (web/record_text.h): the page only keeps it.
-"use strict";
+import { QueueMessage, core, ended, page } from "./page.js";
+import { LargestDeal, LongestRecordText } from "./page_constants.js";
 
 const RecordKey = "gribouk:partie";
 const LongestAddressPart = 40;
-const DayMilliseconds = 86400000;
+export const DayMilliseconds = 86400000;
 const NoticeMilliseconds = 8000;
 
 const dealLabel = document.getElementById("deal-number");
 const noticeLine = document.getElementById("deal-notice");
-let shownDeal = null;  // { deal, crazy } of the game on the board
+export let shownDeal = null;  // { deal, crazy } of the game on the board
 let noticeTimer = 0;
 let boardAddress = "";  // the fragment while it names the deal on the board, else ""
+let tableGameViewed = false;  // told by the day's table (ranking.js), once it is alive
+// What the later scripts do once a deal is shown, after the number under the board.
+export const afterDealShown = [];
 
 // ---- The address: "#partie=N" (Normal) or "#partie=N&mode=fou" --------------------------
 
@@ -44,11 +48,15 @@ function ShowBadAddress() {
 }
 
 // At start-up, the clock's deal drawn: the saved game resumes unless the address names another deal.
-function StartRecordedGame() {
+export function StartRecordedGame() {
   const named = AddressDeal();
   if (named && named.bad) ShowBadAddress();
   const deal = named && !named.bad ? named : null;
   core._ResumeSavedGame(deal ? 1 : 0, deal ? deal.deal : 0, deal ? deal.crazy : 0);
+}
+
+export function TellTableGameViewed(viewed) {
+  tableGameViewed = viewed;
 }
 
 function FollowAddress() {
@@ -56,7 +64,7 @@ function FollowAddress() {
   const named = AddressDeal();
   // While a game of the table is viewed, the player's game waits on the board: the address
   // goes back to it, so that a reload does not start another deal in its place.
-  if (typeof viewer !== "undefined" && viewer) {
+  if (tableGameViewed) {
     history.replaceState(history.state, "", location.href.split("#")[0] + boardAddress);
     ShowNotice("Fermez d'abord la partie du classement pour changer de partie.");
     return;
@@ -184,7 +192,10 @@ function PlayTodaysDeal() {
 Object.assign(page, {
   storeRecord(text, played) { StoreRecord(text, played); },
   savedRecord() { return SavedRecord(); },
-  showDeal(deal, crazy) { ShowDeal({ deal, crazy }); },
+  showDeal(deal, crazy) {
+    ShowDeal({ deal, crazy });
+    for (const step of afterDealShown) step(deal, crazy);
+  },
   showNotice(text) { ShowNotice(text); },
 });
 

@@ -1,7 +1,6 @@
 // Where the dialogs stand: those that leave the board playable open beside the window (or
 // below or above it) rather than over the board, and every dialog moves by its caption, as
 // windows do. Nothing here knows what a dialog is for.
-"use strict";
 
 const DialogGap = 8;      // between the window and a dialog beside it
 const ScreenMargin = 4;   // kept free at the screen's edges
@@ -58,7 +57,7 @@ function MoveDialog(dialog, left, top) {
   dialog.style.top = top + "px";
 }
 
-function CentreDialog(dialog) {
+export function CentreDialog(dialog) {
   for (const property of ["margin", "inset", "left", "top"]) dialog.style[property] = "";
 }
 
@@ -83,7 +82,7 @@ function PlacesAround(around, width, height) {
 // it, and the dialog takes the place, beside the window or down from another dialog's
 // caption, that hides the fewest dialogs whole, then covers the least of the window, then of
 // the other dialogs and the menu bar (on a phone, where nothing is free, some of the board).
-function PlaceDialog(dialog) {
+export function PlaceDialog(dialog) {
   CentreDialog(dialog);
   const size = dialog.getBoundingClientRect();
   const others = Array.from(document.querySelectorAll("dialog[open]"))
@@ -113,7 +112,7 @@ function DialogClosed() {
 }
 
 // Dragged by its caption, the close box excepted.
-function WireDialogDragging(dialog) {
+export function WireDialogDragging(dialog) {
   const caption = dialog.querySelector(".caption");
   if (!caption) return;
   let grab = null;  // where the pointer holds the dialog, from its top left

@@ -3,7 +3,9 @@
 // decoded as it arrives. The bytes come by a plain
 // request: the browser hands them over between the parser's steps, where a fetch's body
 // (preloaded or not) reached the page only after its first frames.
-var earlyStart = {
+import { PanelGlyphs } from "./panel_glyphs.js";
+
+export var earlyStart = {
   program: new Promise(function (done, fail) {
     var request = new XMLHttpRequest();
     request.open("GET", "gribouk.wasm");

@@ -3,7 +3,8 @@
 // the selection. The cursor is a frame over the canvas, so the board's pixels stay as drawn,
 // and it shows only while the keyboard is used. The panel's values are said in a polite
 // live region.
-"use strict";
+import { canvas, core, ended, page } from "./page.js";
+import { BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize } from "./page_constants.js";
 
 // Where the board lies on the canvas: BoardLeft, BoardTop, CellSize and BoardCells, the
 // program's own (page_constants.js).
@@ -46,7 +47,7 @@ function PlayByKey(event) {
 
 let lastStatus = "";
 let statusPending = false;
-let shownStatus = null;  // the values of the last call, [score, selectionValue, over]
+export let shownStatus = null;  // the values of the last call, [score, selectionValue, over]
 
 // Called from the paint: the text changes after the frame, so that the click's frame does not
 // lay out the page again for it.
@@ -65,7 +66,12 @@ function ShowGameStatus(score, selectionValue, over) {
   });
 }
 
-page.showGameStatus = ShowGameStatus;
+// What the later scripts do with the panel's values, after the live region's text.
+export const afterStatusShown = [];
+page.showGameStatus = (score, selectionValue, over) => {
+  ShowGameStatus(score, selectionValue, over);
+  for (const step of afterStatusShown) step(score, selectionValue, over);
+};
 canvas.tabIndex = 0;
 canvas.setAttribute("role", "application");  // a screen reader hands the arrows to the board
 canvas.setAttribute("aria-label", "Plateau de Gribouk : les flèches choisissent une case, Entrée ou Espace la joue, Échap efface la sélection");

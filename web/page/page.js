@@ -1,7 +1,12 @@
 // The page around the C++ program: it draws what the program paints, plays what it plays,
 // shows the dialogs it opens and hands every click, command and answer back to it.
 // No rule of the game is here.
-"use strict";
+import { StartRecordedGame } from "./deal.js";
+import { CentreDialog, PlaceDialog, WireDialogDragging } from "./dialog_places.js";
+import { earlyStart } from "./early_start.js";
+import { createGribouk } from "./gribouk.js";
+import { BoardHeight, BoardWidth, CellSize } from "./page_constants.js";
+import { PanelGlyphs, PictureLayout } from "./panel_glyphs.js";
 
 const FileNames = ["Reglages.cfg", "SCORES.sco"];
 const StoragePrefix = "gribouk:";
@@ -10,12 +15,12 @@ const Sounds = ["Gribo1", "Gribo2", "tada"];
 const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 const LargestImport = 1 << 20;  // more than any file of the game; a larger one is refused
 
-const canvas = document.getElementById("board");
+export const canvas = document.getElementById("board");
 // Opaque, and desynchronized: a changed canvas reaches the screen without waiting for the
 // page's own frame commit, which is most of a click's frame.
 const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
-let core = null;            // the Emscripten module
-let ended = false;
+export let core = null;            // the Emscripten module
+export let ended = false;
 let framePending = false;
 let frameRequest = 0;
 let ready = false;
@@ -106,7 +111,7 @@ const unknownGlyph = [-1, PanelGlyphs.widths[PanelGlyphs.characters.indexOf("0")
 
 // ---- What the program calls (web/page_calls.h) ---------------------------------------
 
-const page = {
+export const page = {
   requestFrame() {
     if (framePending || ended) return;
     framePending = true;
@@ -446,7 +451,7 @@ function OpenDialog(dialog) {
 
 // What each dialog does with a button or key: "ok" (OK, Enter), "cancel" (Annuler, and
 // Esc and the close box wherever Windows sends the same command).
-const dialogActions = {
+export const dialogActions = {
   "dlg-options": {
     ok() {
       core._ConfirmOptions(Checked("opt-1002"), Checked("opt-1004"), Checked("opt-1003"));
@@ -515,7 +520,7 @@ function WireDialogs(dialogs) {
 const messages = [];
 let shownMessage = null;
 
-function QueueMessage(message) {
+export function QueueMessage(message) {
   messages.push(message);
   if (!shownMessage) ShowNextMessage();
 }
@@ -563,7 +568,7 @@ const entries = Array.from(menubar.querySelectorAll(":scope > .menu-entry > [rol
 function PopupOf(entry) { return entry.nextElementSibling; }
 
 // Only what is open changes: touching the others would restyle the page on every click.
-function CloseMenus() {
+export function CloseMenus() {
   for (const entry of entries)
     if (PopupOf(entry) && !PopupOf(entry).hidden) { PopupOf(entry).hidden = true; entry.setAttribute("aria-expanded", "false"); }
 }
@@ -775,17 +780,6 @@ function BringLaterPartToLife() {
 function LaterElement(id) {
   BringLaterPartToLife();
   return document.getElementById(id);
-}
-
-// What a later script adds to a call of the program's: it runs after the call's own work, and
-// at once on the values the start has already shown (null for none), so that it misses none.
-function AddToPageCall(name, step, shownBefore) {
-  const call = page[name];
-  page[name] = (...values) => {
-    call(...values);
-    step(...values);
-  };
-  if (shownBefore) step(...shownBefore);
 }
 
 // ---- Start-up -------------------------------------------------------------------------

@@ -5,7 +5,10 @@
 // A deal has one par on the screen, the best score the page knows for it: its own search, the
 // server's par when the deal is the day's, or a game the player finished, which may be above
 // both. The par above the day's table is the same.
-"use strict";
+import { afterDealShown, shownDeal } from "./deal.js";
+import { afterStatusShown, shownStatus } from "./keyboard.js";
+import { core } from "./page.js";
+import { viewer } from "./ranking.js";
 
 const MostParsKept = 32;
 const gameEndLine = document.getElementById("game-end");
@@ -79,7 +82,7 @@ function ParText(score) {
 
 // The server's par of the day's Normal deal (a score, null while it still searches, undefined
 // when the table is out of reach), from the day's table.
-function TakeDayPar(deal, score) {
+export function TakeDayPar(deal, score) {
   dayPar.deal = score === undefined ? null : deal;
   dayPar.score = score;
   ShowGameEnd();
@@ -129,5 +132,8 @@ function TakeStatusForPar(score, selectionValue, over) {
   ShowGameEnd();
 }
 
-AddToPageCall("showDeal", TakeDealForPar, shownDeal && [shownDeal.deal, shownDeal.crazy]);
-AddToPageCall("showGameStatus", TakeStatusForPar, shownStatus);
+// From now on, and at once on what the start has already shown.
+afterDealShown.push(TakeDealForPar);
+if (shownDeal) TakeDealForPar(shownDeal.deal, shownDeal.crazy);
+afterStatusShown.push(TakeStatusForPar);
+if (shownStatus) TakeStatusForPar(...shownStatus);

@@ -3,7 +3,11 @@
 // plays a game of the table on the board through the program while the player's own game
 // waits. The program checks and plays every game; whatever the server says goes into the
 // page as text only.
-"use strict";
+import { DayMilliseconds, TellTableGameViewed } from "./deal.js";
+import { afterStatusShown, shownStatus } from "./keyboard.js";
+import { CloseMenus, canvas, core, dialogActions, ended, page } from "./page.js";
+import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
+import { TakeDayPar } from "./par.js";
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
@@ -26,7 +30,7 @@ const sendNameField = document.getElementById("send-name");
 
 let finishedGame = null;  // { deal, mode, moves, name } of the game on the board, once over
 let boardOver = false;
-let viewer = null;        // the game of the table on the board, while it is viewed
+export let viewer = null;        // the game of the table on the board, while it is viewed
 let retryTimer = 0;
 let retryMilliseconds = FirstRetryMilliseconds;
 let sending = false;
@@ -316,7 +320,9 @@ function TakeBoardStatus(score, selectionValue, over) {
     ShowSendable();
   });
 }
-AddToPageCall("showGameStatus", TakeBoardStatus, shownStatus);
+// From now on, and at once on what the start has already shown.
+afterStatusShown.push(TakeBoardStatus);
+if (shownStatus) TakeBoardStatus(...shownStatus);
 
 function SendFinishedGame() {
   if (!finishedGame || !core || ended || viewer) return;
@@ -430,6 +436,7 @@ async function OpenViewer(id) {
   // The board shows the game: in sight, however far down the table the player was.
   canvas.scrollIntoView({ block: "nearest" });
   viewer = { moves, played: 0, score: 0, timer: 0, broken: false, stored };
+  TellTableGameViewed(true);
   viewer.score = core._StartViewing(stored.deal, stored.mode);
   document.getElementById("viewer-title").replaceChildren(Named(stored.name.slice(0, 2 * LongestName)), " · " +
     ModeNames[stored.mode] + " · partie n° " + stored.deal + " · " + stored.score + " points");
@@ -476,6 +483,7 @@ function CloseViewer() {
   if (!viewer) return;
   clearInterval(viewer.timer);
   viewer = null;
+  TellTableGameViewed(false);
   viewerDialog.close();
   core._StopViewing();
 }

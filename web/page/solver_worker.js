@@ -2,9 +2,9 @@
 // bytes, answered by { id, cell }, the cell to click (row * 16 + column) or -1 for none; or
 // { id, parDeal } with a Normal deal's number, answered by { id, parDeal, score, moves }, the
 // par of that deal and its cells, each clicked twice.
-"use strict";
+// The program's numbers, put in here at build time: a worker of this kind cannot import.
+import { HintPositionBytes, LargestDeal } from "./page_constants.js";
 
-// HintPositionBytes and LargestDeal are the program's (page_constants.js, put in here at build time).
 importScripts("solver.js");
 const solving = createSolver();
 
