@@ -1,7 +1,7 @@
 // Numbered deals: the number under the board, the address that starts a deal, sharing it,
 // the deal of the day, and the record of the game in progress kept across reloads.
 // The record's text is the program's (web/record_text.h): the page only keeps it.
-import { QueueMessage, core, ended, page } from "./page.js";
+import { QueueMessage, afterCall, core, ended, page } from "./page.js";
 import { LargestDeal, LongestRecordText } from "./page_constants.js";
 
 const RecordKey = "gribouk:partie";
@@ -15,8 +15,6 @@ export let shownDeal = null;  // { deal, crazy } of the game on the board
 let noticeTimer = 0;
 let boardAddress = "";  // the fragment while it names the deal on the board, else ""
 let tableGameViewed = false;  // told by the day's table (ranking.js), once it is alive
-// What the later scripts do once a deal is shown, after the number under the board.
-export const afterDealShown = [];
 
 // ---- The address: "#partie=N" (Normal) or "#partie=N&mode=fou" --------------------------
 
@@ -55,7 +53,8 @@ export function StartRecordedGame() {
   core._ResumeSavedGame(deal ? 1 : 0, deal ? deal.deal : 0, deal ? deal.crazy : 0);
 }
 
-export function TellTableGameViewed(viewed) {
+// The day's table tells whether one of its games is on the board.
+export function TellViewing(viewed) {
   tableGameViewed = viewed;
 }
 
@@ -194,7 +193,7 @@ Object.assign(page, {
   savedRecord() { return SavedRecord(); },
   showDeal(deal, crazy) {
     ShowDeal({ deal, crazy });
-    for (const step of afterDealShown) step(deal, crazy);
+    for (const step of afterCall.showDeal) step(deal, crazy);
   },
   showNotice(text) { ShowNotice(text); },
 });

@@ -3,7 +3,7 @@
 // the selection. The cursor is a frame over the canvas, so the board's pixels stay as drawn,
 // and it shows only while the keyboard is used. The panel's values are said in a polite
 // live region.
-import { canvas, core, ended, page } from "./page.js";
+import { afterCall, canvas, core, ended, page } from "./page.js";
 import { BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize } from "./page_constants.js";
 
 // Where the board lies on the canvas: BoardLeft, BoardTop, CellSize and BoardCells, the
@@ -53,6 +53,7 @@ export let shownStatus = null;  // the values of the last call, [score, selectio
 // lay out the page again for it.
 function ShowGameStatus(score, selectionValue, over) {
   shownStatus = [score, selectionValue, over];
+  for (const step of afterCall.showGameStatus) step(score, selectionValue, over);
   let text = "Score : " + score + ".";
   if (over) text = "Partie terminée. " + text;
   else if (selectionValue > 0) text = "Sélection : " + selectionValue + " points. " + text;
@@ -66,12 +67,7 @@ function ShowGameStatus(score, selectionValue, over) {
   });
 }
 
-// What the later scripts do with the panel's values, after the live region's text.
-export const afterStatusShown = [];
-page.showGameStatus = (score, selectionValue, over) => {
-  ShowGameStatus(score, selectionValue, over);
-  for (const step of afterStatusShown) step(score, selectionValue, over);
-};
+page.showGameStatus = ShowGameStatus;
 canvas.tabIndex = 0;
 canvas.setAttribute("role", "application");  // a screen reader hands the arrows to the board
 canvas.setAttribute("aria-label", "Plateau de Gribouk : les flèches choisissent une case, Entrée ou Espace la joue, Échap efface la sélection");

@@ -782,6 +782,17 @@ function LaterElement(id) {
   return document.getElementById(id);
 }
 
+// What the later scripts do with the values of two of the program's calls, which run these
+// steps as they take them.
+export const afterCall = { showDeal: [], showGameStatus: [] };
+
+// A later script's step after one of them: from now on, and at once on the values the start
+// has already shown (null for none), so that it misses none.
+export function DoAfterCall(name, step, shownBefore) {
+  afterCall[name].push(step);
+  if (shownBefore) step(...shownBefore);
+}
+
 // ---- Start-up -------------------------------------------------------------------------
 
 function Start() {

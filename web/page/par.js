@@ -5,9 +5,9 @@
 // A deal has one par on the screen, the best score the page knows for it: its own search, the
 // server's par when the deal is the day's, or a game the player finished, which may be above
 // both. The par above the day's table is the same.
-import { afterDealShown, shownDeal } from "./deal.js";
-import { afterStatusShown, shownStatus } from "./keyboard.js";
-import { core } from "./page.js";
+import { shownDeal } from "./deal.js";
+import { shownStatus } from "./keyboard.js";
+import { DoAfterCall, core } from "./page.js";
 import { viewer } from "./ranking.js";
 
 const MostParsKept = 32;
@@ -132,8 +132,5 @@ function TakeStatusForPar(score, selectionValue, over) {
   ShowGameEnd();
 }
 
-// From now on, and at once on what the start has already shown.
-afterDealShown.push(TakeDealForPar);
-if (shownDeal) TakeDealForPar(shownDeal.deal, shownDeal.crazy);
-afterStatusShown.push(TakeStatusForPar);
-if (shownStatus) TakeStatusForPar(...shownStatus);
+DoAfterCall("showDeal", TakeDealForPar, shownDeal && [shownDeal.deal, shownDeal.crazy]);
+DoAfterCall("showGameStatus", TakeStatusForPar, shownStatus);

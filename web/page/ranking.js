@@ -3,9 +3,9 @@
 // plays a game of the table on the board through the program while the player's own game
 // waits. The program checks and plays every game; whatever the server says goes into the
 // page as text only.
-import { DayMilliseconds, TellTableGameViewed } from "./deal.js";
-import { afterStatusShown, shownStatus } from "./keyboard.js";
-import { CloseMenus, canvas, core, dialogActions, ended, page } from "./page.js";
+import { DayMilliseconds, TellViewing } from "./deal.js";
+import { shownStatus } from "./keyboard.js";
+import { CloseMenus, DoAfterCall, canvas, core, dialogActions, ended, page } from "./page.js";
 import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
 import { TakeDayPar } from "./par.js";
 
@@ -320,9 +320,7 @@ function TakeBoardStatus(score, selectionValue, over) {
     ShowSendable();
   });
 }
-// From now on, and at once on what the start has already shown.
-afterStatusShown.push(TakeBoardStatus);
-if (shownStatus) TakeBoardStatus(...shownStatus);
+DoAfterCall("showGameStatus", TakeBoardStatus, shownStatus);
 
 function SendFinishedGame() {
   if (!finishedGame || !core || ended || viewer) return;
@@ -436,7 +434,7 @@ async function OpenViewer(id) {
   // The board shows the game: in sight, however far down the table the player was.
   canvas.scrollIntoView({ block: "nearest" });
   viewer = { moves, played: 0, score: 0, timer: 0, broken: false, stored };
-  TellTableGameViewed(true);
+  TellViewing(true);
   viewer.score = core._StartViewing(stored.deal, stored.mode);
   document.getElementById("viewer-title").replaceChildren(Named(stored.name.slice(0, 2 * LongestName)), " · " +
     ModeNames[stored.mode] + " · partie n° " + stored.deal + " · " + stored.score + " points");
@@ -483,7 +481,7 @@ function CloseViewer() {
   if (!viewer) return;
   clearInterval(viewer.timer);
   viewer = null;
-  TellTableGameViewed(false);
+  TellViewing(false);
   viewerDialog.close();
   core._StopViewing();
 }
