@@ -46,23 +46,26 @@ async function TopLevelNames(code, exportsOnly) {
 }
 
 async function Bundle() {
-  const sources = new Map();  // file name -> { path, code, offered }
-  for (const path of modules) {
+  // File name -> its text, its top-level names and those it offers: a module's exports, or
+  // every top-level name of a classic script.
+  const sources = new Map();
+  for (const path of [...modules, ...earlier]) {
     const code = readFileSync(path, "utf8");
-    sources.set(basename(path), { path, code, offered: await TopLevelNames(code.replace(importPattern, ""), true), own: true });
+    const body = code.replace(importPattern, "");
+    const declared = await TopLevelNames(body, false);
+    const own = modules.includes(path);
+    const offered = own || /^export /m.test(code) ? await TopLevelNames(body, true) : declared;
+    sources.set(basename(path), { code, declared, offered, own });
   }
-  for (const path of earlier) {
-    const code = readFileSync(path, "utf8");
-    const isModule = /^export /m.test(code);
-    sources.set(basename(path), { path, code, offered: await TopLevelNames(code.replace(importPattern, ""), isModule) });
-  }
-  // Every name some file offers, and which file: a module that names one without importing it.
-  const offeredBy = new Map();
+  // Every top-level name and its file: a module that names one without importing it would
+  // fail as a module, and a module of the bundle that declares one another file declares would
+  // clash with it in the scope the page's classic scripts share.
+  const declaredBy = new Map();
   for (const [name, source] of sources)
-    for (const offered of source.offered) {
-      if (offeredBy.has(offered) && sources.get(offeredBy.get(offered)).own && source.own)
-        problems.push(`${offered} is declared by both ${offeredBy.get(offered)} and ${name}`);
-      offeredBy.set(offered, name);
+    for (const declared of source.declared) {
+      if (declaredBy.has(declared) && (sources.get(declaredBy.get(declared)).own || source.own))
+        problems.push(`${declared} is declared by both ${declaredBy.get(declared)} and ${name}`);
+      declaredBy.set(declared, name);
     }
 
   const parts = [];
@@ -84,8 +87,8 @@ async function Bundle() {
     const ast = await Parse(body);
     ast.figure_out_scope();
     for (const [global] of ast.globals)
-      if (offeredBy.has(global) && offeredBy.get(global) !== name && !imported.has(global))
-        problems.push(`${name}: uses ${global} of ${offeredBy.get(global)} without importing it`);
+      if (declaredBy.has(global) && declaredBy.get(global) !== name && !imported.has(global))
+        problems.push(`${name}: uses ${global} of ${declaredBy.get(global)} without importing it`);
     parts.push(body.replace(/^export /gm, ""));
   }
   if (problems.length) {
