@@ -109,6 +109,19 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
   }
 }
 
+// A beam sized past its share draws on the tail's, so the budget is spent, not left over; it is
+// passed by less than a depth of the widest beam.
+TEST_F(SolverTest, APositionBudgetIsSpentWhole) {
+  for (const Position& start : {DealPosition(31, RuleSet::Normal), DealPosition(4, RuleSet::Normal),
+                                TestSet()[3].position}) {
+    for (uint64_t nodes : {80000ull, 400000ull}) {
+      const Line line = SearchBestLine(start, Nodes(nodes), DefaultWeights(start.rules));
+      EXPECT_GE(line.searched, nodes * 99 / 100) << nodes;
+      EXPECT_LE(line.searched, nodes * 102 / 100) << nodes;
+    }
+  }
+}
+
 // What the search evaluates a child by: the sums found without the blocks must be those of the
 // blocks, after every kind of move (partly lit snakes included, in Normal) in every rule set.
 TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
