@@ -45,6 +45,22 @@ async function TopLevelNames(code, exportsOnly) {
   return names;
 }
 
+// The names a module assigns (=, +=, ++, ...) that it does not declare: an import among them
+// would throw as a module, whose imports are read-only, where the shared scope lets it pass.
+function AssignedGlobals(ast) {
+  const names = new Set();
+  const take = (target) => { if (target.TYPE === "SymbolRef" && target.thedef && target.thedef.undeclared) names.add(target.name); };
+  const visitor = {
+    _visit(node, descend) {
+      if (node.TYPE === "Assign") take(node.left);
+      else if ((node.TYPE === "UnaryPrefix" || node.TYPE === "UnaryPostfix") && /^(\+\+|--)$/.test(node.operator)) take(node.expression);
+      if (descend) descend.call(node);
+    },
+  };
+  ast.walk(visitor);
+  return names;
+}
+
 async function Bundle() {
   // File name -> its text, its top-level names and those it offers: a module's exports, or
   // every top-level name of a classic script.
@@ -89,6 +105,8 @@ async function Bundle() {
     for (const [global] of ast.globals)
       if (declaredBy.has(global) && declaredBy.get(global) !== name && !imported.has(global))
         problems.push(`${name}: uses ${global} of ${declaredBy.get(global)} without importing it`);
+    for (const assigned of AssignedGlobals(ast))
+      if (imported.has(assigned)) problems.push(`${name}: assigns ${assigned}, which it imports`);
     parts.push(body.replace(/^export /gm, ""));
   }
   if (problems.length) {
