@@ -5,7 +5,8 @@
 // that reads them, where loading modules would wait for the whole document.
 // Checked first: an import names a module of the bundle or a SCRIPT that runs before it, and a
 // name the module exports or the script declares; and a module names another's top-level
-// name only through an import, as it would have to if it were loaded as a module.
+// name only through an import, and assigns none it imports, as it would have to if it were
+// loaded as a module.
 // Top-level and property names stay: a later bundle, the program and the tests use them.
 "use strict";
 const { readFileSync, writeFileSync } = require("node:fs");
