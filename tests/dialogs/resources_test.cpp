@@ -246,18 +246,17 @@ TEST(Resources, ScoresTemplate) {
        L"envoyez moi Scores.sco qui se trouve dans le dossier du jeu.",
        63, 107, 178, 27, Shown | SS_CENTER | WS_GROUP},
   };
+  // A table's five entries, each a name field and its score's, their ids in pairs from firstId.
   const DWORD field = Shown | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL;
-  for (int entry = 0; entry < 5; entry++) {
-    short y = short(18 + 16 * entry);
-    expected.push_back({Edit, DWORD(1004 + 2 * entry), L"", 11, y, 91, 12, field});
-    expected.push_back({Edit, DWORD(1005 + 2 * entry), L"", 107, y, 39, 12, field | ES_NUMBER});
-  }
-  for (int entry = 0; entry < 5; entry++) {
-    short y = short(18 + 16 * entry);
-    short x = entry == 0 ? 159 : 160;  // the first one really stands a unit to the left
-    expected.push_back({Edit, DWORD(1014 + 2 * entry), L"", x, y, 91, 12, field});
-    expected.push_back({Edit, DWORD(1015 + 2 * entry), L"", 256, y, 39, 12, field | ES_NUMBER});
-  }
+  auto addTable = [&](DWORD firstId, short firstNameX, short nameX, short scoreX) {
+    for (int entry = 0; entry < 5; entry++) {
+      short y = short(18 + 16 * entry);
+      expected.push_back({Edit, DWORD(firstId + 2 * entry), L"", entry == 0 ? firstNameX : nameX, y, 91, 12, field});
+      expected.push_back({Edit, DWORD(firstId + 1 + 2 * entry), L"", scoreX, y, 39, 12, field | ES_NUMBER});
+    }
+  };
+  addTable(1004, 11, 11, 107);
+  addTable(1014, 159, 160, 256);  // the first name really stands a unit to the left
   EXPECT_EQ(dialog.controls, expected);
 }
 
