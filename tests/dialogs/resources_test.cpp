@@ -212,12 +212,17 @@ constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
 constexpr DWORD NoId = 0xFFFFFFFF;
 const std::wstring Button = L"#128", Edit = L"#129", Static = L"#130";
 
+// The template `id` is a dialog of that caption and size holding those controls, in that order.
+void ExpectTemplate(int id, const std::wstring& caption, short cx, short cy, const std::vector<Control>& controls) {
+  Dialog dialog = ReadDialogTemplate(id);
+  EXPECT_EQ(dialog.caption, caption);
+  EXPECT_EQ(dialog.cx, cx);
+  EXPECT_EQ(dialog.cy, cy);
+  EXPECT_EQ(dialog.controls, controls);
+}
+
 TEST(Resources, OptionsTemplate) {
-  Dialog dialog = ReadDialogTemplate(OptionsDialog);
-  EXPECT_EQ(dialog.caption, L"Options de Gribouk");
-  EXPECT_EQ(dialog.cx, 186);
-  EXPECT_EQ(dialog.cy, 61);
-  const std::vector<Control> expected = {
+  ExpectTemplate(OptionsDialog, L"Options de Gribouk", 186, 61, {
       {Button, 1, L"OK", 129, 5, 50, 14, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Button, 2, L"Annuler", 129, 24, 50, 14, Shown | BS_PUSHBUTTON | WS_TABSTOP},
       {Button, NoId, L"Mode de la prochane partie:", 7, 4, 116, 23, Shown | BS_GROUPBOX},
@@ -227,15 +232,10 @@ TEST(Resources, OptionsTemplate) {
       {Button, NoId, L"Affichage:", 7, 30, 115, 24, Shown | BS_GROUPBOX},
       {Button, 1004, L"Boules", 15, 39, 37, 10, Shown | BS_AUTORADIOBUTTON | WS_GROUP},
       {Button, 1005, L"Formes", 59, 39, 39, 10, Shown | BS_AUTORADIOBUTTON},
-  };
-  EXPECT_EQ(dialog.controls, expected);
+  });
 }
 
 TEST(Resources, ScoresTemplate) {
-  Dialog dialog = ReadDialogTemplate(ScoresDialog);
-  EXPECT_EQ(dialog.caption, L"Meilleurs Scores de Gribouk");
-  EXPECT_EQ(dialog.cx, 306);
-  EXPECT_EQ(dialog.cy, 143);
   std::vector<Control> expected = {
       {Button, 1, L"OK", 249, 107, 50, 22, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Button, 2, L"R.A.Z.", 7, 107, 50, 22, Shown | BS_PUSHBUTTON | WS_TABSTOP},
@@ -257,15 +257,11 @@ TEST(Resources, ScoresTemplate) {
   };
   addTable(1004, 11, 11, 107);
   addTable(1014, 159, 160, 256);  // the first name really stands a unit to the left
-  EXPECT_EQ(dialog.controls, expected);
+  ExpectTemplate(ScoresDialog, L"Meilleurs Scores de Gribouk", 306, 143, expected);
 }
 
 TEST(Resources, NameTemplate) {
-  Dialog dialog = ReadDialogTemplate(NameDialog);
-  EXPECT_EQ(dialog.caption, L"vous faites partie des 5 meilleurs scores");
-  EXPECT_EQ(dialog.cx, 186);
-  EXPECT_EQ(dialog.cy, 95);
-  const std::vector<Control> expected = {
+  ExpectTemplate(NameDialog, L"vous faites partie des 5 meilleurs scores", 186, 95, {
       {Button, 1, L"OK", 67, 74, 50, 14, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Edit, 1007, L"", 28, 50, 129, 14,
        Shown | ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
@@ -273,8 +269,7 @@ TEST(Resources, NameTemplate) {
        L"Felicitations: \nVous faitent partie des meilleurs scores!!!\n\n"
        L"\tVeuillez entrer votre nom ci dessous. ",
        7, 13, 172, 34, Shown | SS_LEFT | WS_GROUP},
-  };
-  EXPECT_EQ(dialog.controls, expected);
+  });
 }
 
 #pragma pack(push, 2)
