@@ -101,7 +101,7 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
 // passed by less than a depth of the widest beam.
 TEST_F(SolverTest, APositionBudgetIsSpentWhole) {
   for (const Position& start : {DealPosition(31, RuleSet::Normal), DealPosition(4, RuleSet::Normal),
-                                TestSet()[3].position}) {
+                                JsGamesTestSet()[3].position}) {
     for (uint64_t nodes : {80000ull, 400000ull}) {
       const Line line = SearchBestLine(start, Nodes(nodes), DefaultWeights(start.rules));
       EXPECT_GE(line.searched, nodes * 99 / 100) << nodes;
