@@ -187,11 +187,6 @@ bool PlayMove(Position& position, Move click) {
   return true;
 }
 
-static int FindRoot(int16_t root[], int i) {
-  while (root[i] != i) i = root[i] = root[root[i]];
-  return i;
-}
-
 // The cells of row r that have the colour of the cell on their left, and (withAbove) of the
 // cell above, as bits.
 static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
@@ -215,75 +210,79 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 #endif
 }
 
-// The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
-// first cell (row by row) with the size of each at its root. A row's paired cells fall into
-// runs, cells of a colour side by side; only the first cell of a run has a root.
-struct Pairs {
-  int16_t root[MaxCells];
-  uint8_t size[MaxCells];
-  uint16_t paired[MaxSide + 1];
-  uint16_t runStarts[MaxSide];
-  int cells;        // cells in pairs
+// The runs of a board: cells of a colour side by side in a row, that touch one of their colour,
+// numbered row by row from the left and united into blocks, each rooted at its first run.
+struct Runs {
+  uint8_t root[MaxCells];
+  uint8_t size[MaxCells];    // the cells of a block, at its root
+  uint8_t first[MaxCells];   // a run's first cell, row * MaxSide + column
+  uint8_t length[MaxCells];
+  int count;
+  int cells;        // cells in runs
   int blocks;       // blocks they make
   int64_t crossed;  // 2ab for each union of blocks of a and b cells: the squares of the sizes
                     // add up to cells + crossed
 };
 
-// The first cell of the run that holds the paired cell at column c of row r.
-static int RunStart(const Pairs& pairs, int r, int c) {
-  return r * MaxSide + 31 - __builtin_clz(pairs.runStarts[r] & ((2u << c) - 1));
+static int FindRoot(uint8_t root[], int i) {
+  while (root[i] != i) i = root[i] = root[root[i]];
+  return i;
 }
 
-// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
-// touch none of their colour, and a row's pairs are found without a branch. Each run along a
-// row is one set from the start; the runs are then united, once where a run lies on another.
-static void UnitePairs(const Position& position, int top, Pairs& pairs) {
+// Union-find over the runs, found as bits row by row: most cells touch none of their colour, and
+// a row's pairs are found without a branch. A run is one set from the start; runs are united
+// where one lies on another, once for each such contact. Where each run lies is kept only for
+// the blocks themselves (keepRuns): the sums do without.
+template <bool keepRuns>
+static void UniteRuns(const Position& position, int top, Runs& runs) {
   const int side = position.side;
-  int16_t* root = pairs.root;
-  uint8_t* size = pairs.size;
-  int unions = 0;
+  uint8_t* root = runs.root;
+  uint8_t* size = runs.size;
+  int count = 0, cells = 0, unions = 0;
   int64_t crossed = 0;
-  auto unite = [&](int a, int b) {
-    a = FindRoot(root, a);
-    b = FindRoot(root, b);
-    if (a == b) return;
-    if (b < a) std::swap(a, b);
-    root[b] = static_cast<int16_t>(a);
-    crossed += 2 * size[a] * size[b];
-    size[a] = static_cast<uint8_t>(size[a] + size[b]);
-    unions++;
-  };
-  uint32_t toLeft[MaxSide], toAbove[MaxSide];
-  for (int r = top; r <= side; r++) pairs.paired[r] = 0;
+  // The run that holds each paired cell of the row above and of this one, by column: each run
+  // writes its number from its first cell on, and the next run overwrites it from its own.
+  uint8_t runAt[2][2 * MaxSide + 2];
+  uint32_t toLeft = 0, toAbove = 0;
+  if (top < side) FindPairs(position, top, false, toLeft, toAbove);
   for (int r = top; r < side; r++) {
-    FindPairs(position, r, r > top, toLeft[r], toAbove[r]);
-    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft[r] | toLeft[r] >> 1 | toAbove[r]);
-    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove[r]);
-  }
-  int cells = 0;
-  for (int r = top; r < side; r++) {
-    pairs.runStarts[r] = static_cast<uint16_t>(pairs.paired[r] & ~toLeft[r]);
-    for (uint32_t bits = pairs.runStarts[r]; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
-      const int length = 1 + __builtin_ctz(~(toLeft[r] >> (c + 1)));
-      root[i] = static_cast<int16_t>(i);
-      size[i] = static_cast<uint8_t>(length);
+    uint32_t nextToLeft = 0, below = 0;
+    if (r + 1 < side) FindPairs(position, r + 1, true, nextToLeft, below);
+    const uint32_t paired = toLeft | toLeft >> 1 | toAbove | below;
+    uint8_t* here = runAt[r & 1];
+    for (uint32_t starts = paired & ~toLeft; starts != 0; starts &= starts - 1) {
+      const int c = __builtin_ctz(starts);
+      const int length = 1 + __builtin_ctz(~(toLeft >> (c + 1)));
+      root[count] = static_cast<uint8_t>(count);
+      size[count] = static_cast<uint8_t>(length);
+      if (keepRuns) {
+        runs.first[count] = static_cast<uint8_t>(r * MaxSide + c);
+        runs.length[count] = static_cast<uint8_t>(length);
+      }
+      memset(here + c, count, MaxSide + 1);
+      count++;
       cells += length;
-      unions += length - 1;
       crossed += length * (length - 1);
     }
-  }
-  for (int r = top + 1; r < side; r++) {
+    const uint8_t* over = runAt[(r + 1) & 1];
     // Two cells side by side on two of their colour: the one on the right joins the same runs.
-    const uint32_t above = toAbove[r] & ~(toAbove[r] << 1 & toLeft[r]);
-    for (uint32_t bits = above; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits);
-      unite(RunStart(pairs, r - 1, c), RunStart(pairs, r, c));
+    for (uint32_t contacts = toAbove & ~(toAbove << 1 & toLeft); contacts != 0; contacts &= contacts - 1) {
+      const int c = __builtin_ctz(contacts);
+      int a = FindRoot(root, over[c]), b = FindRoot(root, here[c]);
+      if (a == b) continue;
+      if (b < a) std::swap(a, b);
+      root[b] = static_cast<uint8_t>(a);
+      crossed += 2 * size[a] * size[b];
+      size[a] = static_cast<uint8_t>(size[a] + size[b]);
+      unions++;
     }
+    toLeft = nextToLeft;
+    toAbove = below;
   }
-  pairs.cells = cells;
-  pairs.blocks = cells - unions;
-  pairs.crossed = crossed;
+  runs.count = count;
+  runs.cells = cells;
+  runs.blocks = count - unions;
+  runs.crossed = crossed;
 }
 
 // The cells of each colour, from the top row down.
@@ -316,34 +315,34 @@ static void CountColours(const Position& position, int top, int counts[8]) {
 }
 
 void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side, top = TopRow(position);
-  Pairs pairs;
-  UnitePairs(position, top, pairs);
+  const int top = TopRow(position);
+  Runs runs;
+  UniteRuns<true>(position, top, runs);
   CountColours(position, top, blocks.colourCount);
   blocks.count = 0;
   blocks.points = 0;
   blocks.inBlocks = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
-  for (int r = top; r < side; r++)
-    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
-      const int first = FindRoot(pairs.root, RunStart(pairs, r, c));
-      // A block's first cell is its root, and comes before its other cells.
-      if (first == i) {
-        const int b = blocks.count++;
-        index[i] = static_cast<uint8_t>(b);
-        blocks.size[b] = pairs.size[i];
-        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
-        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
-        blocks.points += BlockValue(position.rules, pairs.size[i]);
-        blocks.inBlocks += pairs.size[i];
-      }
-      const int b = index[first];
-      blocks.label[r][c] = static_cast<uint8_t>(b);
-      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
-      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
+  for (int run = 0; run < runs.count; run++) {
+    const int root = FindRoot(runs.root, run);
+    const int r = runs.first[run] / MaxSide, c = runs.first[run] % MaxSide, last = c + runs.length[run] - 1;
+    // A block's first run is its root, and its first cell comes before its other cells.
+    if (root == run) {
+      const int b = blocks.count++;
+      index[run] = static_cast<uint8_t>(b);
+      blocks.size[b] = runs.size[run];
+      blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+      blocks.firstColumn[b] = static_cast<uint8_t>(c);
+      blocks.lastColumn[b] = static_cast<uint8_t>(last);
+      blocks.points += BlockValue(position.rules, runs.size[run]);
+      blocks.inBlocks += runs.size[run];
     }
+    const int b = index[root];
+    memset(&blocks.label[r][c], b, runs.length[run]);
+    if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
+    if (last > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(last);
+  }
 }
 
 BlockSums SumsOf(const Blocks& blocks) {
@@ -352,15 +351,15 @@ BlockSums SumsOf(const Blocks& blocks) {
   return sums;
 }
 
-static BlockSums SumPairs(const Position& position, int top, BlockSums sums) {
-  Pairs pairs;
-  UnitePairs(position, top, pairs);
-  sums.count = pairs.blocks;
-  sums.inBlocks = pairs.cells;
+static BlockSums SumRuns(const Position& position, int top, BlockSums sums) {
+  Runs runs;
+  UniteRuns<false>(position, top, runs);
+  sums.count = runs.blocks;
+  sums.inBlocks = runs.cells;
   // n(n - 1) summed is the squares less the cells; (n - 2)^2 the squares less 4n, plus 4 a block.
-  const int64_t squares = pairs.cells + pairs.crossed;
-  sums.points = position.rules == RuleSet::Standard ? squares - 4 * pairs.cells + 4 * pairs.blocks
-                                                     : squares - pairs.cells;
+  const int64_t squares = runs.cells + runs.crossed;
+  sums.points = position.rules == RuleSet::Standard ? squares - 4 * runs.cells + 4 * runs.blocks
+                                                     : squares - runs.cells;
   return sums;
 }
 
@@ -368,13 +367,13 @@ BlockSums SumBlocks(const Position& position) {
   const int top = TopRow(position);
   BlockSums sums{};
   CountColours(position, top, sums.colourCount);
-  return SumPairs(position, top, sums);
+  return SumRuns(position, top, sums);
 }
 
 BlockSums SumBlocks(const Position& position, const int colourCount[8]) {
   BlockSums sums{};
   for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = colourCount[colour];
-  return SumPairs(position, TopRow(position), sums);
+  return SumRuns(position, TopRow(position), sums);
 }
 
 Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
