@@ -124,9 +124,11 @@ class BeamRun {
   // The best `width` candidates, one for each position.
   static std::vector<Back> Choose(std::vector<Candidate>& candidates, size_t width) {
     size_t considered = std::min(candidates.size(), 2 * width);
+    // As a lambda, not a pointer to the function, the order is compiled into the sort.
+    const auto better = [](const Candidate& a, const Candidate& b) { return Better(a, b); };
     if (considered < candidates.size())
-      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), Better);
-    std::sort(candidates.begin(), candidates.begin() + considered, Better);
+      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), better);
+    std::sort(candidates.begin(), candidates.begin() + considered, better);
     std::vector<Back> chosen;
     for (size_t i : FirstOfEachBoard(candidates, considered, width))
       chosen.push_back({candidates[i].parent, candidates[i].move});
