@@ -49,7 +49,7 @@ void ForEachChild(const Position& parent, Visit&& visit) {
   for (int m = 0; m < count; m++) {
     Position child = parent;
     const Selection removed = lightsWhole[m]
-                                  ? BlockCells(child, blocks, blocks.label[moves[m].row][moves[m].column])
+                                  ? BlockCells(blocks, blocks.label[moves[m].row][moves[m].column])
                                   : LightBlock(child, moves[m]);
     const uint8_t colour = child.cell[moves[m].row][moves[m].column];
     DestroySelection(child, removed);

@@ -41,12 +41,47 @@ static int TopRow(const Position& position) {
   const uint8_t* cells = &position.cell[0][0];
   const int end = position.side * MaxSide;
   int i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time; what lies past the board is not taken for a cell.
+  for (; i < end; i += 16) {
+    const uint32_t filled =
+        ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)), _mm_setzero_si128()))) & 0xFFFF;
+    if (filled != 0) {
+      i += __builtin_ctz(filled);
+      break;
+    }
+  }
+  if (i > end) i = end;
+#else
   for (uint64_t word; i + 8 <= end; i += 8) {
     memcpy(&word, cells + i, 8);
     if (word != 0) break;
   }
   while (i < end && cells[i] == 0) i++;
+#endif
   return i / MaxSide;
+}
+
+// The cells of a row of `colour`, one bit a column.
+static uint32_t CellsOfColour(const Position& position, int r, uint8_t colour) {
+#if defined(__SSE2__)
+  const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position.cell[r]));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_set1_epi8(static_cast<char>(colour))))) &
+         ((1u << position.side) - 1);
+#else
+  uint32_t bits = 0;
+  for (int c = 0; c < position.side; c++) bits |= static_cast<uint32_t>(position.cell[r][c] == colour) << c;
+  return bits;
+#endif
+}
+
+// The bits set in a row, in a few steps: x86-64 as such has no instruction for it.
+static int CountBits(uint32_t bits) {
+  bits -= (bits >> 1) & 0x5555;
+  bits = (bits & 0x3333) + ((bits >> 2) & 0x3333);
+  bits = (bits + (bits >> 4)) & 0x0F0F;
+  return static_cast<int>((bits + (bits >> 8)) & 0x1F);
 }
 
 // Spreads marks towards higher bits along runs of bits of `within` (an occluded fill).
@@ -68,18 +103,22 @@ Selection LightBlock(const Position& position, Move click) {
   const int side = position.side;
   const uint8_t colour = position.cell[click.row][click.column];
   if (colour == 0) return lit;
-  uint16_t ofColour[MaxSide];
+  // Rows without a cell of the colour keep no mark: the passes run over the rows between the
+  // first and the last that have one.
+  uint32_t ofColour[MaxSide];
+  int first = side, last = -1;
   for (int r = 0; r < side; r++) {
-    uint16_t bits = 0;
-    for (int c = 0; c < side; c++)
-      if (position.cell[r][c] == colour) bits |= static_cast<uint16_t>(1u << c);
-    ofColour[r] = bits;
+    ofColour[r] = CellsOfColour(position, r, colour);
+    if (ofColour[r] != 0) {
+      if (first == side) first = r;
+      last = r;
+    }
   }
   lit.rows[click.row] = static_cast<uint16_t>(1u << click.column);
   const int passes = position.rules == RuleSet::Standard ? UnlimitedPasses : MarkingPasses;
   for (int pass = 0; pass < passes; pass++) {
     bool changed = false;
-    for (int r = 0; r < side; r++) {
+    for (int r = first; r <= last; r++) {
       uint32_t old = lit.rows[r];
       uint32_t above = r > 0 ? lit.rows[r - 1] : 0;
       uint32_t below = r + 1 < side ? lit.rows[r + 1] : 0;
@@ -90,7 +129,7 @@ Selection LightBlock(const Position& position, Move click) {
     }
     if (!changed) break;  // every further pass would be the same
   }
-  for (int r = 0; r < side; r++) lit.count += __builtin_popcount(lit.rows[r]);
+  for (int r = first; r <= last; r++) lit.count += CountBits(lit.rows[r]);
   if (lit.count < 2) lit = Selection{};
   return lit;
 }
@@ -337,9 +376,11 @@ void FindBlocks(const Position& position, Blocks& blocks) {
       blocks.lastColumn[b] = static_cast<uint8_t>(last);
       blocks.points += BlockValue(position.rules, runs.size[run]);
       blocks.inBlocks += runs.size[run];
+      memset(blocks.cells[b], 0, sizeof blocks.cells[b]);
     }
     const int b = index[root];
     memset(&blocks.label[r][c], b, runs.length[run]);
+    blocks.cells[b][r] = static_cast<uint16_t>(blocks.cells[b][r] | ((1u << runs.length[run]) - 1) << c);
     if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
     if (last > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(last);
   }
@@ -376,11 +417,9 @@ BlockSums SumBlocks(const Position& position, const int colourCount[8]) {
   return SumRuns(position, TopRow(position), sums);
 }
 
-Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
-  Selection cells{};
-  for (int r = blocks.first[block].row; r < position.side; r++)
-    for (int c = blocks.firstColumn[block]; c <= blocks.lastColumn[block]; c++)
-      if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
+Selection BlockCells(const Blocks& blocks, int block) {
+  Selection cells;
+  memcpy(cells.rows, blocks.cells[block], sizeof cells.rows);
   cells.count = blocks.size[block];
   return cells;
 }

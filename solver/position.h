@@ -44,6 +44,7 @@ struct Blocks {
   uint8_t size[MaxCells];   // their sizes
   Move first[MaxCells];     // their first cell, row by row
   uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
+  uint16_t cells[MaxCells][MaxSide];  // their cells, one bit a column in each row
   int colourCount[8];       // cells of each colour
   int64_t points;           // what the blocks would score, one by one
   int inBlocks;             // cells in the blocks; the others touch none of their colour
@@ -76,7 +77,7 @@ BlockSums SumBlocks(const Position& position);
 BlockSums SumBlocks(const Position& position, const int colourCount[8]);
 BlockSums SumsOf(const Blocks& blocks);
 // The cells of one of the blocks found.
-Selection BlockCells(const Position& position, const Blocks& blocks, int block);
+Selection BlockCells(const Blocks& blocks, int block);
 // The clicks worth playing: one for each block, more for a block that no single click lights
 // whole; lightsWhole tells which of them light their whole block. Returns how many were
 // written (at most MaxCells).
