@@ -60,7 +60,7 @@ void ForEachChild(const Position& parent, Visit&& visit) {
       int counts[8];
       std::copy(blocks.colourCount, blocks.colourCount + 8, counts);
       counts[colour] -= removed.count;
-      sums = SumBlocks(child, counts);
+      sums = SumBlocks(child, counts, blocks, removed);
     }
     visit(moves[m], child, sums);
   }

@@ -228,7 +228,8 @@ bool PlayMove(Position& position, Move click) {
 
 // The cells of row r that have the colour of the cell on their left, and (withAbove) of the
 // cell above, as bits.
-static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
+[[gnu::always_inline]] static inline void FindPairs(const Position& position, int r, bool withAbove,
+                                                   uint32_t& toLeft, uint32_t& toAbove) {
   const int side = position.side;
   const uint8_t* row = position.cell[r];
 #if defined(__SSE2__)
@@ -250,17 +251,17 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 }
 
 // The runs of a board: cells of a colour side by side in a row, that touch one of their colour,
-// numbered row by row from the left and united into blocks, each rooted at its first run.
+// numbered from the bottom row up and from the right in each row, and united into blocks, each
+// rooted at its run numbered last: its first cell is the block's first, row by row.
 struct Runs {
   uint8_t root[MaxCells];
   uint8_t size[MaxCells];    // the cells of a block, at its root
-  uint8_t first[MaxCells];   // a run's first cell, row * MaxSide + column
+  uint8_t first[MaxCells];   // a run's first cell, row * MaxSide + column (kept for the blocks only)
   uint8_t length[MaxCells];
-  int count;
-  int cells;        // cells in runs
-  int blocks;       // blocks they make
-  int64_t crossed;  // 2ab for each union of blocks of a and b cells: the squares of the sizes
-                    // add up to cells + crossed
+  // The run that holds each paired cell of the row below and of this one, by column: each run
+  // writes its number from its first cell on, and the next run overwrites it from its own.
+  uint8_t runAt[2][2 * MaxSide + 2];
+  RunCounts counts;
 };
 
 static int FindRoot(uint8_t root[], int i) {
@@ -270,58 +271,71 @@ static int FindRoot(uint8_t root[], int i) {
 
 // Union-find over the runs, found as bits row by row: most cells touch none of their colour, and
 // a row's pairs are found without a branch. A run is one set from the start; runs are united
-// where one lies on another, once for each such contact. Where each run lies is kept only for
-// the blocks themselves (keepRuns): the sums do without.
+// where one lies on another, once for each such contact. Rows `from` up to `top` are added to
+// what `runs` holds of the rows below; `record` keeps the state after each row. Where each run
+// lies is kept only for the blocks themselves (keepRuns): the sums do without.
 template <bool keepRuns>
-static void UniteRuns(const Position& position, int top, Runs& runs) {
+static void UniteRuns(const Position& position, int top, int from, Runs& runs, RowsBelow* record) {
   const int side = position.side;
   uint8_t* root = runs.root;
   uint8_t* size = runs.size;
-  int count = 0, cells = 0, unions = 0;
-  int64_t crossed = 0;
-  // The run that holds each paired cell of the row above and of this one, by column: each run
-  // writes its number from its first cell on, and the next run overwrites it from its own.
-  uint8_t runAt[2][2 * MaxSide + 2];
-  uint32_t toLeft = 0, toAbove = 0;
-  if (top < side) FindPairs(position, top, false, toLeft, toAbove);
-  for (int r = top; r < side; r++) {
-    uint32_t nextToLeft = 0, below = 0;
-    if (r + 1 < side) FindPairs(position, r + 1, true, nextToLeft, below);
-    const uint32_t paired = toLeft | toLeft >> 1 | toAbove | below;
-    uint8_t* here = runAt[r & 1];
-    for (uint32_t starts = paired & ~toLeft; starts != 0; starts &= starts - 1) {
-      const int c = __builtin_ctz(starts);
+  int count = runs.counts.count, cells = runs.counts.cells, unions = runs.counts.unions;
+  int64_t crossed = runs.counts.crossed;
+  // The pairs of the row below (its cells like the one on their left, and like the one above),
+  // of this row, and of the row above.
+  uint32_t belowToLeft = 0, belowToAbove = 0, toLeft = 0, toAbove = 0;
+  if (from + 1 < side) FindPairs(position, from + 1, true, belowToLeft, belowToAbove);
+  if (from >= top) FindPairs(position, from, from > top, toLeft, toAbove);
+  for (int r = from; r >= top; r--) {
+    uint32_t aboveToLeft = 0, aboveToAbove = 0;
+    if (r > top) FindPairs(position, r - 1, r - 1 > top, aboveToLeft, aboveToAbove);
+    const uint32_t paired = toLeft | toLeft >> 1 | toAbove | belowToAbove;
+    uint8_t* here = runs.runAt[r & 1];
+    const uint32_t starts = paired & ~toLeft;
+    // The row's runs from the left, numbered down to the row's first number.
+    int run = count + CountBits(starts);
+    count = run;
+    for (uint32_t bits = starts; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits);
       const int length = 1 + __builtin_ctz(~(toLeft >> (c + 1)));
-      root[count] = static_cast<uint8_t>(count);
-      size[count] = static_cast<uint8_t>(length);
+      run--;
+      root[run] = static_cast<uint8_t>(run);
+      size[run] = static_cast<uint8_t>(length);
       if (keepRuns) {
-        runs.first[count] = static_cast<uint8_t>(r * MaxSide + c);
-        runs.length[count] = static_cast<uint8_t>(length);
+        runs.first[run] = static_cast<uint8_t>(r * MaxSide + c);
+        runs.length[run] = static_cast<uint8_t>(length);
       }
-      memset(here + c, count, MaxSide + 1);
-      count++;
+      const uint64_t number = 0x0101010101010101ull * static_cast<uint8_t>(run);
+      memcpy(here + c, &number, 8);
+      memcpy(here + c + 8, &number, 8);
       cells += length;
       crossed += length * (length - 1);
     }
-    const uint8_t* over = runAt[(r + 1) & 1];
+    const uint8_t* under = runs.runAt[(r + 1) & 1];
     // Two cells side by side on two of their colour: the one on the right joins the same runs.
-    for (uint32_t contacts = toAbove & ~(toAbove << 1 & toLeft); contacts != 0; contacts &= contacts - 1) {
+    for (uint32_t contacts = belowToAbove & ~(belowToAbove << 1 & belowToLeft); contacts != 0;
+         contacts &= contacts - 1) {
       const int c = __builtin_ctz(contacts);
-      int a = FindRoot(root, over[c]), b = FindRoot(root, here[c]);
+      int a = FindRoot(root, under[c]), b = FindRoot(root, here[c]);
       if (a == b) continue;
-      if (b < a) std::swap(a, b);
+      if (a < b) std::swap(a, b);
       root[b] = static_cast<uint8_t>(a);
       crossed += 2 * size[a] * size[b];
       size[a] = static_cast<uint8_t>(size[a] + size[b]);
       unions++;
     }
-    toLeft = nextToLeft;
-    toAbove = below;
+    if (record) {
+      record->counts[r] = RunCounts{count, cells, unions, crossed};
+      memcpy(record->root[r], root, count);
+      memcpy(record->size[r], size, count);
+      memcpy(record->runAt[r], here, sizeof record->runAt[r]);
+    }
+    belowToLeft = toLeft;
+    belowToAbove = toAbove;
+    toLeft = aboveToLeft;
+    toAbove = aboveToAbove;
   }
-  runs.count = count;
-  runs.cells = cells;
-  runs.blocks = count - unions;
-  runs.crossed = crossed;
+  runs.counts = RunCounts{count, cells, unions, crossed};
 }
 
 // The cells of each colour, from the top row down.
@@ -356,17 +370,19 @@ static void CountColours(const Position& position, int top, int counts[8]) {
 void FindBlocks(const Position& position, Blocks& blocks) {
   const int top = TopRow(position);
   Runs runs;
-  UniteRuns<true>(position, top, runs);
+  runs.counts = RunCounts{};
+  UniteRuns<true>(position, top, position.side - 1, runs, &blocks.below);
   CountColours(position, top, blocks.colourCount);
   blocks.count = 0;
   blocks.points = 0;
   blocks.inBlocks = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
-  for (int run = 0; run < runs.count; run++) {
+  // From the last run numbered: the top row first, each from the left.
+  for (int run = runs.counts.count - 1; run >= 0; run--) {
     const int root = FindRoot(runs.root, run);
     const int r = runs.first[run] / MaxSide, c = runs.first[run] % MaxSide, last = c + runs.length[run] - 1;
-    // A block's first run is its root, and its first cell comes before its other cells.
+    // A block's root is its first run, and holds its first cell.
     if (root == run) {
       const int b = blocks.count++;
       index[run] = static_cast<uint8_t>(b);
@@ -392,16 +408,22 @@ BlockSums SumsOf(const Blocks& blocks) {
   return sums;
 }
 
+static BlockSums SumsOfRuns(const Position& position, const Runs& runs, BlockSums sums) {
+  const RunCounts& counts = runs.counts;
+  sums.count = counts.count - counts.unions;
+  sums.inBlocks = counts.cells;
+  // n(n - 1) summed is the squares less the cells; (n - 2)^2 the squares less 4n, plus 4 a block.
+  const int64_t squares = counts.cells + counts.crossed;
+  sums.points = position.rules == RuleSet::Standard ? squares - 4 * counts.cells + 4 * sums.count
+                                                     : squares - counts.cells;
+  return sums;
+}
+
 static BlockSums SumRuns(const Position& position, int top, BlockSums sums) {
   Runs runs;
-  UniteRuns<false>(position, top, runs);
-  sums.count = runs.blocks;
-  sums.inBlocks = runs.cells;
-  // n(n - 1) summed is the squares less the cells; (n - 2)^2 the squares less 4n, plus 4 a block.
-  const int64_t squares = runs.cells + runs.crossed;
-  sums.points = position.rules == RuleSet::Standard ? squares - 4 * runs.cells + 4 * runs.blocks
-                                                     : squares - runs.cells;
-  return sums;
+  runs.counts = RunCounts{};
+  UniteRuns<false>(position, top, position.side - 1, runs, nullptr);
+  return SumsOfRuns(position, runs, sums);
 }
 
 BlockSums SumBlocks(const Position& position) {
@@ -415,6 +437,25 @@ BlockSums SumBlocks(const Position& position, const int colourCount[8]) {
   BlockSums sums{};
   for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = colourCount[colour];
   return SumRuns(position, TopRow(position), sums);
+}
+
+BlockSums SumBlocks(const Position& child, const int colourCount[8], const Blocks& parent, const Selection& taken) {
+  BlockSums sums{};
+  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = colourCount[colour];
+  const int top = TopRow(child);
+  int lowest = child.side - 1;
+  while (lowest >= 0 && taken.rows[lowest] == 0) lowest--;
+  // The row under the lowest cell taken keeps its cells but may have lost a pair; the rows under
+  // that one are as they were. (A standard move that empties a column takes its bottom cell.)
+  const int from = lowest + 1, kept = lowest + 2;
+  if (kept >= child.side || from < top) return SumRuns(child, top, sums);
+  Runs runs;
+  runs.counts = parent.below.counts[kept];
+  memcpy(runs.root, parent.below.root[kept], runs.counts.count);
+  memcpy(runs.size, parent.below.size[kept], runs.counts.count);
+  memcpy(runs.runAt[kept & 1], parent.below.runAt[kept], sizeof runs.runAt[kept & 1]);
+  UniteRuns<false>(child, top, from, runs, nullptr);
+  return SumsOfRuns(child, runs, sums);
 }
 
 Selection BlockCells(const Blocks& blocks, int block) {
