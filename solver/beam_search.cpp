@@ -30,23 +30,79 @@ struct Ending {
   Move move{};
 };
 
+// The boards a share of a depth has evaluated, by hash, with what their blocks and colours are
+// worth (all but the points made): moves played in another order make the same board from
+// another parent, and it is summed once. The hash is the one that merges boards into one.
+class BoardWorths {
+ public:
+  struct Known {
+    uint64_t hash;  // 0: a free slot
+    int64_t worth;
+    bool ends;      // no block left: the game ends there
+  };
+
+  void Clear(size_t boards) {
+    size_t size = 16;
+    while (size < 2 * boards) size *= 2;
+    slots_.assign(size, Known{0, 0, false});
+    filled_ = 0;
+  }
+  // The slot of a board, its hash 0 when it is not known yet; null when the table is full.
+  Known* Find(uint64_t hash) {
+    if (hash == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == hash) return &slots_[slot];
+      if (slots_[slot].hash == 0) return 2 * filled_ < slots_.size() ? &slots_[slot] : nullptr;
+    }
+  }
+  void Keep(Known* slot, uint64_t hash, int64_t worth, bool ends) {
+    *slot = Known{hash, worth, ends};
+    filled_++;
+  }
+
+ private:
+  std::vector<Known> slots_;
+  size_t filled_ = 0;
+};
+
 struct Expansion {
   std::vector<Candidate> candidates;
   Ending ending;
   uint64_t nodes = 0;
+  BoardWorths known;
 };
+
+// About how many children a position has, to size the table of boards known.
+constexpr size_t ChildrenSized = 24;
 
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
+  out.known.Clear((to - from) * ChildrenSized);
   for (size_t p = from; p < to; p++)
-    ForEachChild(beam[p], [&](Move move, const Position& child, const BlockSums& sums) {
+    ForEachChild(beam[p], [&](Move move, const Position& child, const auto& sum) {
       out.nodes++;
-      if (sums.count == 0) {
+      const uint64_t hash = PositionHash(child);
+      const int64_t made = weights.score * child.score;
+      BoardWorths::Known* known = out.known.Find(hash);
+      if (!known || known->hash == 0) {
+        const BlockSums sums = sum();
+        const int64_t worth = Evaluate(child, sums, weights) - made;
+        if (known) out.known.Keep(known, hash, worth, sums.count == 0);
+        if (sums.count == 0) {
+          int32_t score = FinalScore(child);
+          if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
+          return;
+        }
+        out.candidates.push_back({made + worth, hash, static_cast<uint32_t>(p), move});
+        return;
+      }
+      if (known->ends) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
         return;
       }
-      out.candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
+      out.candidates.push_back({made + known->worth, hash, static_cast<uint32_t>(p), move});
     });
 }
 
