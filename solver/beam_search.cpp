@@ -37,14 +37,14 @@ class BoardWorths {
  public:
   struct Known {
     uint64_t hash;  // 0: a free slot
-    int64_t worth;
-    bool ends;      // no block left: the game ends there
+    int64_t worth;  // Ends: no block is left, the game ends there
   };
+  static constexpr int64_t Ends = INT64_MIN;
 
   void Clear(size_t boards) {
     size_t size = 16;
     while (size < 2 * boards) size *= 2;
-    slots_.assign(size, Known{0, 0, false});
+    slots_.assign(size, Known{0, 0});
     filled_ = 0;
   }
   // The slot of a board, its hash 0 when it is not known yet; null when the table is full.
@@ -56,8 +56,8 @@ class BoardWorths {
       if (slots_[slot].hash == 0) return 2 * filled_ < slots_.size() ? &slots_[slot] : nullptr;
     }
   }
-  void Keep(Known* slot, uint64_t hash, int64_t worth, bool ends) {
-    *slot = Known{hash, worth, ends};
+  void Keep(Known* slot, uint64_t hash, int64_t worth) {
+    *slot = Known{hash, worth};
     filled_++;
   }
 
@@ -88,7 +88,7 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
       if (!known || known->hash == 0) {
         const BlockSums sums = sum();
         const int64_t worth = Evaluate(child, sums, weights) - made;
-        if (known) out.known.Keep(known, hash, worth, sums.count == 0);
+        if (known) out.known.Keep(known, hash, sums.count == 0 ? BoardWorths::Ends : worth);
         if (sums.count == 0) {
           int32_t score = FinalScore(child);
           if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
@@ -97,7 +97,7 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
         out.candidates.push_back({made + worth, hash, static_cast<uint32_t>(p), move});
         return;
       }
-      if (known->ends) {
+      if (known->worth == BoardWorths::Ends) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
         return;

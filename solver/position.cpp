@@ -189,8 +189,14 @@ static int32_t BlockValue(RuleSet rules, int count) {
 
 // The columns a selection has cells in, as the lowest and the highest.
 static void SelectionColumns(const Selection& selection, int& left, int& right) {
-  uint32_t columns = 0;
-  for (int r = 0; r < MaxSide; r++) columns |= selection.rows[r];
+  // Twelve rows as three words, then the last three.
+  static_assert(MaxSide == 15, "the rows of a selection as words");
+  uint64_t words[3];
+  memcpy(words, selection.rows, sizeof words);
+  uint64_t folded = words[0] | words[1] | words[2];
+  folded |= folded >> 32;
+  folded |= folded >> 16;
+  const uint32_t columns = static_cast<uint16_t>(folded | selection.rows[12] | selection.rows[13] | selection.rows[14]);
   left = columns ? __builtin_ctz(columns) : 0;
   right = columns ? 31 - __builtin_clz(columns) : -1;
 }
