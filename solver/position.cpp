@@ -119,21 +119,28 @@ Selection LightBlock(const Position& position, Move click) {
     }
   }
   lit.rows[click.row] = static_cast<uint16_t>(1u << click.column);
+  // Nor does a row with no mark beside it, above or below: a pass runs from the row above the
+  // first marked to the row under the last, as it stands when the pass gets there.
+  int marked = click.row, lastMarked = click.row;
   const int passes = position.rules == RuleSet::Standard ? UnlimitedPasses : MarkingPasses;
   for (int pass = 0; pass < passes; pass++) {
     bool changed = false;
-    for (int r = first; r <= last; r++) {
+    for (int r = std::max(first, marked - 1); r <= last && r <= lastMarked + 1; r++) {
       uint32_t old = lit.rows[r];
       uint32_t above = r > 0 ? lit.rows[r - 1] : 0;
       uint32_t below = r + 1 < side ? lit.rows[r + 1] : 0;
       uint32_t seeds = old | (ofColour[r] & (above | below | (old >> 1)));
       uint16_t marks = SpreadRight(seeds, ofColour[r]);
-      changed |= marks != old;
+      if (marks != old) {
+        changed = true;
+        marked = std::min(marked, r);
+        lastMarked = std::max(lastMarked, r);
+      }
       lit.rows[r] = marks;
     }
     if (!changed) break;  // every further pass would be the same
   }
-  for (int r = first; r <= last; r++) lit.count += CountBits(lit.rows[r]);
+  for (int r = marked; r <= lastMarked; r++) lit.count += CountBits(lit.rows[r]);
   if (lit.count < 2) lit = Selection{};
   return lit;
 }
