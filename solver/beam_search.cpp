@@ -74,7 +74,7 @@ struct Expansion {
 };
 
 // About how many children a position has, to size the table of boards known.
-constexpr size_t ChildrenSized = 24;
+constexpr size_t ChildrenSized = 12;
 
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
@@ -125,10 +125,11 @@ class BeamRun {
     for (int depth = 1;; depth++) {
       // The first line is always finished: a hint under load still has a move to give.
       if (!best.moves.empty() && OutOfBudget(nodes)) return false;
-      std::vector<Expansion> parts = ExpandAll(beam);
+      const size_t shares = ExpandAll(beam);
       Ending ending;
       std::vector<Candidate> candidates;
-      for (Expansion& part : parts) {
+      for (size_t t = 0; t < shares; t++) {
+        const Expansion& part = parts_[t];
         nodes += part.nodes;
         if (part.ending.score > ending.score) ending = part.ending;
         candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
@@ -168,13 +169,19 @@ class BeamRun {
     return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
-  std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
+  // The shares of a depth, in parts_ from the first; returns how many. Their storage is kept
+  // from depth to depth: a wide beam's is too large to be given back to the system each time.
+  size_t ExpandAll(const std::vector<Position>& beam) {
     const int threads = ThreadsFor(beam.size());
-    std::vector<Expansion> parts(threads);
+    if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
     workers_.Run(threads, [&](int t) {
-      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, parts[t]);
+      Expansion& part = parts_[t];
+      part.candidates.clear();
+      part.ending = Ending{};
+      part.nodes = 0;
+      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, part);
     });
-    return parts;
+    return static_cast<size_t>(threads);
   }
 
   // The best `width` candidates, one for each position.
@@ -239,6 +246,7 @@ class BeamRun {
   uint64_t nodeLimit_;
   SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
+  std::vector<Expansion> parts_;
 };
 
 }  // namespace
