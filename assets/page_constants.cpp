@@ -6,6 +6,7 @@
 #include "background.h"
 #include "rules/board_layout.h"
 #include "rules/game_state.h"
+#include "server/refusal.h"
 #include "server/submission.h"
 #include "server/wire_record.h"
 #include "web/hint_position.h"
@@ -33,11 +34,27 @@ const Constant kConstants[] = {
     {"MostMoves", static_cast<long long>(MaxActions)},
     {"LongestName", static_cast<long long>(MaxNameCharacters)},
 };
+
+struct Code {
+  const char* name;
+  const char* value;  // letters and "-": written between quotes as it is
+};
+
+// The codes of the server's refusals the page tells apart.
+const Code kCodes[] = {
+    {"RefusedDeal", RefusedDeal},
+    {"RefusedDealOtherMode", RefusedDealOtherMode},
+    {"RefusedMoves", RefusedMoves},
+    {"RefusedName", RefusedName},
+    {"RefusedTooLarge", RefusedTooLarge},
+    {"RefusedUnfinished", RefusedUnfinished},
+};
 }  // namespace
 
 std::string PageConstantsScript() {
   std::string script = "const ";
   for (const Constant& constant : kConstants)
     script += std::string(&constant == kConstants ? "" : ",") + constant.name + "=" + std::to_string(constant.value);
+  for (const Code& code : kCodes) script += std::string(",") + code.name + "=\"" + code.value + "\"";
   return script + ";\n";
 }
