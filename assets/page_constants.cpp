@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "background.h"
 #include "rules/board_layout.h"
 #include "rules/game_state.h"
 #include "server/refusal.h"
@@ -11,6 +10,7 @@
 #include "server/wire_record.h"
 #include "web/hint_position.h"
 #include "web/record_text.h"
+#include "window_layout/window_layout.h"
 
 namespace {
 struct Constant {
@@ -20,8 +20,8 @@ struct Constant {
 
 // The canvas is the window's client area, as large as the picture behind the board.
 const Constant kConstants[] = {
-    {"BoardWidth", kBackgroundWidth},
-    {"BoardHeight", kBackgroundHeight},
+    {"BoardWidth", BackgroundWidth},
+    {"BoardHeight", BackgroundHeight},
     {"BoardLeft", BoardLeft},
     {"BoardTop", BoardTop},
     {"CellSize", CellSize},

@@ -12,9 +12,7 @@
 #include "shell/pictures.h"
 #include "shell/shell.h"
 #include "storage/high_scores.h"
-
-constexpr int BackgroundWidth = 355;
-constexpr int BackgroundHeight = 334;
+#include "window_layout/window_layout.h"
 
 static void DrawPixels(const uint32_t* pixels, int width, int height, int fromX, int fromY,
                        int toLeft, int toTop, int toWidth, int toHeight) {
@@ -117,8 +115,8 @@ void PaintBoard() {
   SendCells(drawn);
 }
 
-static void DrawPanelText(HDC dc, int x, int y, const char* text) {
-  TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+static void DrawPanelText(HDC dc, PanelPlace place, const char* text) {
+  TextOutA(dc, place.x, place.y, text, static_cast<int>(strlen(text)));
 }
 
 // The panel font is made at the first paint and stays selected in windowDC for the run.
@@ -136,19 +134,19 @@ void PaintPanel(HWND window) {
   SelectPanelFont();
   char text[260];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(windowDC, 255, 83, text);
+  DrawPanelText(windowDC, ScorePlace, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(windowDC, 255, 128, "    -           ");
+    DrawPanelText(windowDC, SelectionPlace, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(windowDC, 255, 128, text);
+    DrawPanelText(windowDC, SelectionPlace, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(windowDC, 255, 175, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(windowDC, 265, 200, crazy ? "fou" : " ");
+  DrawPanelText(windowDC, ModePlace, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(windowDC, ModeSecondWordPlace, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(windowDC, 265, 275, text);
+  DrawPanelText(windowDC, BestScorePlace, text);
   ValidateRect(window, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "web/cp1252.h"
 #include "web/page_calls.h"
 #include "web/web_shell.h"
+#include "window_layout/window_layout.h"
 
 unsigned char drawBackground = 1;
 unsigned char eraseBeforePaint = 0;
@@ -29,28 +30,28 @@ static void PaintBoard(const GameState& game) {
   for (int i = 0; i < BoardSize; i++) PageDrawTile(game.nextRow[i], BoardLeft + CellSize * i, NextRowTop);
 }
 
-static void DrawPanelText(int x, int y, const char* text) {
+static void DrawPanelText(PanelPlace place, const char* text) {
   char shown[64];
   Cp1252ToUtf8(text, shown, sizeof shown);
-  PageDrawText(shown, x, y);
+  PageDrawText(shown, place.x, place.y);
 }
 
 static void PaintPanel(const GameState& game) {
   char text[32];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(255, 83, text);
+  DrawPanelText(ScorePlace, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(255, 128, "    -           ");
+    DrawPanelText(SelectionPlace, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(255, 128, text);
+    DrawPanelText(SelectionPlace, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(255, 175, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(265, 200, crazy ? "fou" : " ");
+  DrawPanelText(ModePlace, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(ModeSecondWordPlace, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(265, 275, text);
+  DrawPanelText(BestScorePlace, text);
 }
 
 // Run by the page in the animation frame that a repaint request asked for.
