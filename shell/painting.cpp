@@ -115,8 +115,8 @@ void PaintBoard() {
   SendCells(drawn);
 }
 
-static void DrawPanelText(HDC dc, PanelPlace place, const char* text) {
-  TextOutA(dc, place.x, place.y, text, static_cast<int>(strlen(text)));
+static void DrawPanelText(HDC dc, int x, int y, const char* text) {
+  TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
 }
 
 // The panel font is made at the first paint and stays selected in windowDC for the run.
@@ -134,19 +134,19 @@ void PaintPanel(HWND window) {
   SelectPanelFont();
   char text[260];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(windowDC, ScorePlace, text);
+  DrawPanelText(windowDC, ScorePlace.x, ScorePlace.y, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(windowDC, SelectionPlace, "    -           ");
+    DrawPanelText(windowDC, SelectionPlace.x, SelectionPlace.y, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(windowDC, SelectionPlace, text);
+    DrawPanelText(windowDC, SelectionPlace.x, SelectionPlace.y, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(windowDC, ModePlace, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(windowDC, ModeSecondWordPlace, crazy ? "fou" : " ");
+  DrawPanelText(windowDC, ModePlace.x, ModePlace.y, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(windowDC, ModeSecondWordPlace.x, ModeSecondWordPlace.y, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(windowDC, BestScorePlace, text);
+  DrawPanelText(windowDC, BestScorePlace.x, BestScorePlace.y, text);
   ValidateRect(window, nullptr);
 }
 

@@ -30,28 +30,28 @@ static void PaintBoard(const GameState& game) {
   for (int i = 0; i < BoardSize; i++) PageDrawTile(game.nextRow[i], BoardLeft + CellSize * i, NextRowTop);
 }
 
-static void DrawPanelText(PanelPlace place, const char* text) {
+static void DrawPanelText(int x, int y, const char* text) {
   char shown[64];
   Cp1252ToUtf8(text, shown, sizeof shown);
-  PageDrawText(shown, place.x, place.y);
+  PageDrawText(shown, x, y);
 }
 
 static void PaintPanel(const GameState& game) {
   char text[32];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(ScorePlace, text);
+  DrawPanelText(ScorePlace.x, ScorePlace.y, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(SelectionPlace, "    -           ");
+    DrawPanelText(SelectionPlace.x, SelectionPlace.y, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(SelectionPlace, text);
+    DrawPanelText(SelectionPlace.x, SelectionPlace.y, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(ModePlace, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(ModeSecondWordPlace, crazy ? "fou" : " ");
+  DrawPanelText(ModePlace.x, ModePlace.y, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(ModeSecondWordPlace.x, ModeSecondWordPlace.y, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(BestScorePlace, text);
+  DrawPanelText(BestScorePlace.x, BestScorePlace.y, text);
 }
 
 // Run by the page in the animation frame that a repaint request asked for.
