@@ -110,6 +110,11 @@ bool WriteWebPictures(const std::string& web) {
   constantsOut << PageConstantsScript();
   constantsOut.close();
   ok = Report(static_cast<bool>(constantsOut), constants) && ok;
+  const std::string codes = web + "/refusal_codes.js";
+  std::ofstream codesOut(codes, std::ios::binary);
+  codesOut << RefusalCodesModule();
+  codesOut.close();
+  ok = Report(static_cast<bool>(codesOut), codes) && ok;
   ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, {GRIBOUK_RESOURCE_HEADER, GRIBOUK_COMMAND_HEADER}, web + "/dialogs") && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";

@@ -40,8 +40,7 @@ struct Code {
   const char* value;  // letters and "-": written between quotes as it is
 };
 
-// The codes of the server's refusals the page tells apart.
-const Code kCodes[] = {
+const Code kRefusalCodes[] = {
     {"RefusedDeal", RefusedDeal},
     {"RefusedDealOtherMode", RefusedDealOtherMode},
     {"RefusedMoves", RefusedMoves},
@@ -55,6 +54,12 @@ std::string PageConstantsScript() {
   std::string script = "const ";
   for (const Constant& constant : kConstants)
     script += std::string(&constant == kConstants ? "" : ",") + constant.name + "=" + std::to_string(constant.value);
-  for (const Code& code : kCodes) script += std::string(",") + code.name + "=\"" + code.value + "\"";
   return script + ";\n";
+}
+
+std::string RefusalCodesModule() {
+  std::string module = "export const ";
+  for (const Code& code : kRefusalCodes)
+    module += std::string(&code == kRefusalCodes ? "" : ",") + code.name + "=\"" + code.value + "\"";
+  return module + ";\n";
 }

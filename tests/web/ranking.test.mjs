@@ -12,7 +12,7 @@ import { after, before, test } from "node:test";
 
 import {
   answerParsWith, BoardCells, BoardHeight, BoardLeft, BoardTop, BoardWidth, CellSize, clickBoard, dealHash, dealSteps, filesSettled,
-  nextFrames, readBoard, RefusedName, siteDir, siteUrl, useBrowser, waitForBoard,
+  nextFrames, readBoard, siteDir, siteUrl, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const serverDir = process.env.GRIBOUK_SERVER_DIR;
@@ -316,12 +316,16 @@ test("the day's deal has one par on the screen, the best known: the page's searc
 test("sending told to wait, then refused: the wait the server asks for, its refusals said in French by their codes, no more sending once it cannot mend", async (t) => {
   const server = await startTableServer(t, join(folder, "refusals.sqlite"));
   const game = finishedGameOfTheDay(0, 37);
+  const turned = "\u202Eevil";
+  // The server's own refusal of that name, its English then changed: the page goes by the code.
+  const nameRefusal = await fetch(new URL("api/games", server.url), { method: "POST",
+    body: JSON.stringify({ deal: game.deal, mode: 0, moves: game.moves, name: turned }) });
+  assert.equal(nameRefusal.status, 400);
   const { page, errors } = await openPage(t, server.url, dealHash(game.deal, 0));
-  // The server's answers to the game, one after the other: the page goes by the code alone, not
-  // by the English, which may change.
+  // The server's answers to the game, one after the other.
   const answers = [
     { status: 429, headers: { "Retry-After": "60" }, body: '{"error":"too many games from this address; wait a minute"}' },
-    { status: 422, body: JSON.stringify({ code: RefusedName, error: "that name is not taken here" }) },
+    { status: 400, body: JSON.stringify({ ...(await nameRefusal.json()), error: "that name is not taken here" }) },
     { status: 422, body: '{"code":"some-new-code","error":"deal: not a deal of the day"}' },
   ];
   await page.route("**/api/games", (route) => route.fulfill({ contentType: "application/json", ...answers.shift() }));
@@ -333,7 +337,6 @@ test("sending told to wait, then refused: the wait the server asks for, its refu
   };
   await playActions(page, game.actions);
   await answerNameDialog(page, "");
-  const turned = "\u202Eevil";
   await sendUnder(turned);
   await waitForText(page, "#ranking-status", "Le classement reçoit trop d'envois : nouvel essai dans 60 s.");
 

@@ -13,15 +13,13 @@ export const siteDir = process.env.GRIBOUK_SITE_DIR;
 export const dataDir = process.env.GRIBOUK_DATA_DIR;  // the Windows build's Data folder (BMP)
 export const oraclePath = process.env.GRIBOUK_ORACLE;
 
-// The numbers and codes the page shares with the program, as the build wrote them from its
-// headers (page_constants.js, 'const A=1,B="b";'): the canvas's size, where the board lies and
-// its cells, the server's refusals.
+// The numbers the page shares with the program, as the build wrote them from its headers
+// (page_constants.js, "const A=1,B=2;"): the canvas's size, where the board lies and its cells.
 const pageConstants = process.env.GRIBOUK_PAGE_CONSTANTS
-  ? Object.fromEntries([...readFileSync(process.env.GRIBOUK_PAGE_CONSTANTS, "utf8").matchAll(/([A-Za-z]+)=(\d+|"[^"]*")/g)]
-    .map(([, name, value]) => [name, JSON.parse(value)]))
+  ? Object.fromEntries([...readFileSync(process.env.GRIBOUK_PAGE_CONSTANTS, "utf8").matchAll(/([A-Za-z]+)=(\d+)/g)]
+    .map(([, name, value]) => [name, Number(value)]))
   : {};
 export const { BoardWidth, BoardHeight, BoardLeft, BoardTop, CellSize, BoardCells, HintRowStep } = pageConstants;
-export const { RefusedName } = pageConstants;
 export const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 
 // This machine's network is closed, and a test needs nothing of Google's services.

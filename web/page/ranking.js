@@ -9,12 +9,12 @@ import { SetDialogActions } from "./dialogs.js";
 import { shownStatus } from "./keyboard.js";
 import { CloseMenus } from "./menus.js";
 import { AnswerLaterCall, DoAfterCall } from "./page_calls.js";
-import {
-  LargestDeal, LongestName, MostMoves, RefusedDeal, RefusedDealOtherMode, RefusedMoves, RefusedName, RefusedTooLarge,
-  RefusedUnfinished,
-} from "./page_constants.js";
+import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
 import { TakeDayPar } from "./par.js";
 import { core, ended } from "./program.js";
+import {
+  RefusedDeal, RefusedDealOtherMode, RefusedMoves, RefusedName, RefusedTooLarge, RefusedUnfinished,
+} from "./refusal_codes.js";
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
@@ -168,8 +168,8 @@ function DropWaitingGame(game) {
 
 // ---- Sending ------------------------------------------------------------------------------
 
-// "sent" with the server's receipt, "refused" with its code ("" if it gave none), or "waiting":
-// no answer, or one that says to come back later.
+// "sent" with the server's receipt, "refused" with its code (whatever it gave: the code is only
+// looked up, never shown), or "waiting": no answer, or one that says to come back later.
 async function SendGame(game) {
   const answer = await AskServer("api/games", {
     method: "POST",
@@ -181,7 +181,7 @@ async function SendGame(game) {
   if (status === 429) return { outcome: "waiting", retryAfter: answer.retryAfter };
   if (status === 200 && IsCount(body.score) && IsCount(body.rank)) return { outcome: "sent", receipt: body };
   if ((status === 400 || status === 413 || status === 422) && typeof body.error === "string")
-    return { outcome: "refused", code: typeof body.code === "string" ? body.code : "" };
+    return { outcome: "refused", code: body.code };
   return { outcome: "waiting" };
 }
 
