@@ -30,23 +30,79 @@ struct Ending {
   Move move{};
 };
 
+// The boards a share of a depth has evaluated, by hash, with what their blocks and colours are
+// worth (all but the points made): moves played in another order make the same board from
+// another parent, and it is summed once. The hash is the one that merges boards into one.
+class BoardWorths {
+ public:
+  struct Known {
+    uint64_t hash;  // 0: a free slot
+    int64_t worth;  // Ends: no block is left, the game ends there
+  };
+  static constexpr int64_t Ends = INT64_MIN;
+
+  void Clear(size_t boards) {
+    size_t size = 16;
+    while (size < 2 * boards) size *= 2;
+    slots_.assign(size, Known{0, 0});
+    filled_ = 0;
+  }
+  // The slot of a board, its hash 0 when it is not known yet; null when the table is full.
+  Known* Find(uint64_t hash) {
+    if (hash == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == hash) return &slots_[slot];
+      if (slots_[slot].hash == 0) return 2 * filled_ < slots_.size() ? &slots_[slot] : nullptr;
+    }
+  }
+  void Keep(Known* slot, uint64_t hash, int64_t worth) {
+    *slot = Known{hash, worth};
+    filled_++;
+  }
+
+ private:
+  std::vector<Known> slots_;
+  size_t filled_ = 0;
+};
+
 struct Expansion {
   std::vector<Candidate> candidates;
   Ending ending;
   uint64_t nodes = 0;
+  BoardWorths known;
 };
+
+// About how many children a position has, to size the table of boards known.
+constexpr size_t ChildrenSized = 12;
 
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
+  out.known.Clear((to - from) * ChildrenSized);
   for (size_t p = from; p < to; p++)
-    ForEachChild(beam[p], [&](Move move, const Position& child, const BlockSums& sums) {
+    ForEachChild(beam[p], [&](Move move, const Position& child, const auto& sum) {
       out.nodes++;
-      if (sums.count == 0) {
+      const uint64_t hash = PositionHash(child);
+      const int64_t made = weights.score * child.score;
+      BoardWorths::Known* known = out.known.Find(hash);
+      if (!known || known->hash == 0) {
+        const BlockSums sums = sum();
+        const int64_t worth = Evaluate(child, sums, weights) - made;
+        if (known) out.known.Keep(known, hash, sums.count == 0 ? BoardWorths::Ends : worth);
+        if (sums.count == 0) {
+          int32_t score = FinalScore(child);
+          if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
+          return;
+        }
+        out.candidates.push_back({made + worth, hash, static_cast<uint32_t>(p), move});
+        return;
+      }
+      if (known->worth == BoardWorths::Ends) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
         return;
       }
-      out.candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
+      out.candidates.push_back({made + known->worth, hash, static_cast<uint32_t>(p), move});
     });
 }
 
@@ -69,10 +125,11 @@ class BeamRun {
     for (int depth = 1;; depth++) {
       // The first line is always finished: a hint under load still has a move to give.
       if (!best.moves.empty() && OutOfBudget(nodes)) return false;
-      std::vector<Expansion> parts = ExpandAll(beam);
+      const size_t shares = ExpandAll(beam);
       Ending ending;
       std::vector<Candidate> candidates;
-      for (Expansion& part : parts) {
+      for (size_t t = 0; t < shares; t++) {
+        const Expansion& part = parts_[t];
         nodes += part.nodes;
         if (part.ending.score > ending.score) ending = part.ending;
         candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
@@ -112,21 +169,29 @@ class BeamRun {
     return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
-  std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
+  // The shares of a depth, in parts_ from the first; returns how many. Their storage is kept
+  // from depth to depth: a wide beam's is too large to be given back to the system each time.
+  size_t ExpandAll(const std::vector<Position>& beam) {
     const int threads = ThreadsFor(beam.size());
-    std::vector<Expansion> parts(threads);
+    if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
     workers_.Run(threads, [&](int t) {
-      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, parts[t]);
+      Expansion& part = parts_[t];
+      part.candidates.clear();
+      part.ending = Ending{};
+      part.nodes = 0;
+      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, part);
     });
-    return parts;
+    return static_cast<size_t>(threads);
   }
 
   // The best `width` candidates, one for each position.
   static std::vector<Back> Choose(std::vector<Candidate>& candidates, size_t width) {
     size_t considered = std::min(candidates.size(), 2 * width);
+    // As a lambda, not a pointer to the function, the order is compiled into the sort.
+    const auto better = [](const Candidate& a, const Candidate& b) { return Better(a, b); };
     if (considered < candidates.size())
-      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), Better);
-    std::sort(candidates.begin(), candidates.begin() + considered, Better);
+      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), better);
+    std::sort(candidates.begin(), candidates.begin() + considered, better);
     std::vector<Back> chosen;
     for (size_t i : FirstOfEachBoard(candidates, considered, width))
       chosen.push_back({candidates[i].parent, candidates[i].move});
@@ -181,6 +246,7 @@ class BeamRun {
   uint64_t nodeLimit_;
   SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
+  std::vector<Expansion> parts_;
 };
 
 }  // namespace
