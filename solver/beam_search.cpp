@@ -345,19 +345,25 @@ Line SearchFromStart(const Position& start, const SearchBudget& budget, double p
 // (Normal deals 1 to 200 at 2,540,000 positions, solver/README.md); a standard one is some 65 moves.
 double TailFrom(RuleSet rules) { return rules == RuleSet::Normal ? 0.15 : 0.2; }
 
+// A Normal game's first tail, from the third move or so, is where a line lost by the beam from the
+// start is found again, and it pays to give it a little more of the budget than the tails within
+// it have (Normal deals 1 to 200 at 3,900,000 positions: 3.2 points more than 40%, solver/README.md).
+constexpr double NormalFirstTailShare = 0.45;
+
 // Past a few moves the tree is narrower, so the same positions make a wider beam there: once the
 // search from the start has had its share, the best line's tail is searched again from a few
 // moves in, by a search that does the same in turn, and the better of the two ends is kept
 // (Normal deals 1 to 200: 8 to 21 points more at 12,000,000 positions; the js-games positions:
 // 72 to 2,484 more at 10,000,000 to 100,000,000, solver/README.md). Not in Crazy Shift, whose
-// games are played hint after hint.
-Line SearchWithTail(const Position& start, const SearchBudget& budget, const Weights& weights,
+// games are played hint after hint. `tailShare` is this search's tail's share; the tails within
+// it have the budget's.
+Line SearchWithTail(const Position& start, const SearchBudget& budget, double tailShare, const Weights& weights,
                     const std::atomic<bool>* cancel, SearchThreads& workers) {
   const bool limited = budget.nodes > 0 || budget.seconds > 0;
-  if (start.rules == RuleSet::CrazyShift || budget.depth > 0 || budget.tailShare <= 0 || !limited)
+  if (start.rules == RuleSet::CrazyShift || budget.depth > 0 || tailShare <= 0 || !limited)
     return SearchFromStart(start, budget, 1, weights, cancel, workers);
   const Clock::time_point begin = Clock::now();
-  Line best = SearchFromStart(start, budget, 1 - budget.tailShare, weights, cancel, workers);
+  Line best = SearchFromStart(start, budget, 1 - tailShare, weights, cancel, workers);
   const uint64_t firstNodes = best.searched;
   const double secondsLeft = budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count();
   const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom(start.rules));
@@ -368,7 +374,7 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
   SearchBudget tail = budget;
   tail.nodes = budget.nodes > 0 ? budget.nodes - firstNodes : 0;
   tail.seconds = budget.seconds > 0 ? secondsLeft : 0;
-  const Line end = SearchWithTail(from, tail, weights, cancel, workers);
+  const Line end = SearchWithTail(from, tail, budget.tailShare, weights, cancel, workers);
   best.searched += end.searched;
   if (end.value > best.value) {
     best.moves.resize(kept);
@@ -386,5 +392,6 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
 Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
                     const std::atomic<bool>* cancel) {
   SearchThreads workers(budget.threads);
-  return SearchWithTail(start, budget, weights, cancel, workers);
+  const double firstTail = start.rules == RuleSet::Normal && budget.tailShare > 0 ? NormalFirstTailShare : budget.tailShare;
+  return SearchWithTail(start, budget, firstTail, weights, cancel, workers);
 }

@@ -17,7 +17,7 @@ struct SearchBudget {
   int depth = 0;           // moves looked ahead; 0: to the end of the game
   // Normal and standard games to the end, with a limit: the share of it that searches the best
   // line's tail again, from a few moves in (0: none, as a hint has: it cannot change the
-  // first move).
+  // first move). A Normal game's first tail has 45% whatever this is, when it is not 0.
   double tailShare = 0.4;
 };
 
