@@ -12,6 +12,9 @@ using Clock = std::chrono::steady_clock;
 
 // Below this many positions a depth is expanded on one thread: handing out shares costs more.
 constexpr size_t ThreadedFrom = 256;
+// Parents a thread takes at a time to expand, and positions to make of the chosen children.
+constexpr size_t ParentsATake = 16;
+constexpr size_t PositionsATake = 256;
 // Beams up to this width are too quick to measure the cost of a wider one by.
 constexpr int DoublingUpTo = 64;
 // How much wider than the last the next beam may be, and the share of what is left it may take.
@@ -69,13 +72,15 @@ class BeamRun {
     for (int depth = 1;; depth++) {
       // The first line is always finished: a hint under load still has a move to give.
       if (!best.moves.empty() && OutOfBudget(nodes)) return false;
-      std::vector<Expansion> parts = ExpandAll(beam);
+      const int threads = ExpandAll(beam, 2 * static_cast<size_t>(width));
       Ending ending;
-      std::vector<Candidate> candidates;
-      for (Expansion& part : parts) {
+      for (int t = 0; t < threads; t++) {
+        const Expansion& part = parts_[t];
         nodes += part.nodes;
-        if (part.ending.score > ending.score) ending = part.ending;
-        candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
+        // The first of the best: no parent is expanded by two threads.
+        if (part.ending.score > ending.score ||
+            (part.ending.score == ending.score && part.ending.parent < ending.parent))
+          ending = part.ending;
       }
       if (ending.score != INT32_MIN) {
         // Past a depth limit a game that ends is a loss: a later end is the lesser one.
@@ -89,8 +94,8 @@ class BeamRun {
           best.nodes = nodes;
         }
       }
-      if (candidates.empty()) return true;
-      std::vector<Back> backs = Choose(candidates, static_cast<size_t>(width));
+      std::vector<Back> backs = Choose(threads, 2 * static_cast<size_t>(width), static_cast<size_t>(width));
+      if (backs.empty()) return true;
       beam = Materialize(beam, backs);
       history_.push_back(std::move(backs));
       if (budget_.depth > 0 && depth == budget_.depth) {
@@ -112,35 +117,58 @@ class BeamRun {
     return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
-  std::vector<Expansion> ExpandAll(const std::vector<Position>& beam) const {
+  // Expands the beam on the threads, each taking a few parents at a time, so that one slowed by
+  // other work takes fewer; each then keeps its best `kept` children in order. Returns the number
+  // of parts_ filled.
+  int ExpandAll(const std::vector<Position>& beam, size_t kept) {
     const int threads = ThreadsFor(beam.size());
-    std::vector<Expansion> parts(threads);
+    if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
+    std::atomic<size_t> next{0};
     workers_.Run(threads, [&](int t) {
-      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, parts[t]);
+      Expansion& part = parts_[t];
+      part.candidates.clear();
+      part.ending = {};
+      part.nodes = 0;
+      for (size_t from; (from = next.fetch_add(ParentsATake)) < beam.size();)
+        Expand(beam, from, std::min(beam.size(), from + ParentsATake), weights_, part);
+      std::vector<Candidate>& mine = part.candidates;
+      if (mine.size() > kept) {
+        std::nth_element(mine.begin(), mine.begin() + kept, mine.end(), Better);
+        mine.resize(kept);
+      }
+      std::sort(mine.begin(), mine.end(), Better);
     });
-    return parts;
+    return threads;
   }
 
-  // The best `width` candidates, one for each position.
-  static std::vector<Back> Choose(std::vector<Candidate>& candidates, size_t width) {
-    size_t considered = std::min(candidates.size(), 2 * width);
-    if (considered < candidates.size())
-      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), Better);
-    std::sort(candidates.begin(), candidates.begin() + considered, Better);
+  // The first child of each board among the first `considered` of the depth in the order of
+  // Better, up to `width` boards: the threads' own best merged.
+  std::vector<Back> Choose(int threads, size_t considered, size_t width) const {
     std::vector<Back> chosen;
-    for (size_t i : FirstOfEachBoard(candidates, considered, width))
-      chosen.push_back({candidates[i].parent, candidates[i].move});
+    BoardsSeen seen(considered);
+    std::vector<size_t> at(threads, 0);
+    for (size_t taken = 0; taken < considered && chosen.size() < width; taken++) {
+      int from = -1;
+      for (int t = 0; t < threads; t++)
+        if (at[t] < parts_[t].candidates.size() &&
+            (from < 0 || Better(parts_[t].candidates[at[t]], parts_[from].candidates[at[from]])))
+          from = t;
+      if (from < 0) break;
+      const Candidate& next = parts_[from].candidates[at[from]++];
+      if (seen.First(next.hash)) chosen.push_back({next.parent, next.move});
+    }
     return chosen;
   }
 
   std::vector<Position> Materialize(const std::vector<Position>& beam, const std::vector<Back>& backs) const {
     std::vector<Position> next(backs.size());
-    const int threads = ThreadsFor(backs.size());
-    workers_.Run(threads, [&](int t) {
-      for (size_t i = backs.size() * t / threads, to = backs.size() * (t + 1) / threads; i < to; i++) {
-        next[i] = beam[backs[i].parent];
-        PlayMove(next[i], backs[i].move);
-      }
+    std::atomic<size_t> taken{0};
+    workers_.Run(ThreadsFor(backs.size()), [&](int) {
+      for (size_t from; (from = taken.fetch_add(PositionsATake)) < backs.size();)
+        for (size_t i = from, to = std::min(backs.size(), from + PositionsATake); i < to; i++) {
+          next[i] = beam[backs[i].parent];
+          PlayMove(next[i], backs[i].move);
+        }
     });
     return next;
   }
@@ -181,6 +209,7 @@ class BeamRun {
   uint64_t nodeLimit_;
   SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
+  std::vector<Expansion> parts_;  // each thread's children, their memory kept from depth to depth
 };
 
 }  // namespace
