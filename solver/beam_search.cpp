@@ -35,6 +35,7 @@ struct Ending {
 
 struct Expansion {
   std::vector<Candidate> candidates;
+  size_t sorted = 0;  // how many of the best candidates lie first, in order
   Ending ending;
   uint64_t nodes = 0;
 };
@@ -52,6 +53,9 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
       out.candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
     });
 }
+
+// Better as a type the sorts can inline.
+constexpr auto BetterFirst = [](const Candidate& a, const Candidate& b) { return Better(a, b); };
 
 // One beam search of a given width, stopped early when the budget runs out.
 class BeamRun {
@@ -118,41 +122,53 @@ class BeamRun {
   }
 
   // Expands the beam on the threads, each taking a few parents at a time, so that one slowed by
-  // other work takes fewer; each then keeps its best `kept` children in order. Returns the number
-  // of parts_ filled.
-  int ExpandAll(const std::vector<Position>& beam, size_t kept) {
+  // other work takes fewer; each then sorts about its share of the best `considered` children of
+  // the depth. Returns the number of parts_ filled.
+  int ExpandAll(const std::vector<Position>& beam, size_t considered) {
     const int threads = ThreadsFor(beam.size());
     if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
+    const size_t share = threads == 1 ? considered : considered / threads + considered / (4 * threads) + 64;
     std::atomic<size_t> next{0};
     workers_.Run(threads, [&](int t) {
       Expansion& part = parts_[t];
       part.candidates.clear();
+      part.sorted = 0;
       part.ending = {};
       part.nodes = 0;
       for (size_t from; (from = next.fetch_add(ParentsATake)) < beam.size();)
         Expand(beam, from, std::min(beam.size(), from + ParentsATake), weights_, part);
-      std::vector<Candidate>& mine = part.candidates;
-      if (mine.size() > kept) {
-        std::nth_element(mine.begin(), mine.begin() + kept, mine.end(), Better);
-        mine.resize(kept);
-      }
-      std::sort(mine.begin(), mine.end(), Better);
+      SortMore(part, share);
     });
     return threads;
   }
 
+  // Sorts the next `count` best of a part's children after those sorted already, which are
+  // better than all the others.
+  static void SortMore(Expansion& part, size_t count) {
+    std::vector<Candidate>& all = part.candidates;
+    const auto from = all.begin() + static_cast<std::ptrdiff_t>(part.sorted);
+    const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), part.sorted + count));
+    if (to < all.end()) std::nth_element(from, to, all.end(), BetterFirst);
+    std::sort(from, to, BetterFirst);
+    part.sorted = static_cast<size_t>(to - all.begin());
+  }
+
   // The first child of each board among the first `considered` of the depth in the order of
-  // Better, up to `width` boards: the threads' own best merged.
-  std::vector<Back> Choose(int threads, size_t considered, size_t width) const {
+  // Better, up to `width` boards: the threads' lists merged, a list sorted further if it runs out
+  // before the others.
+  std::vector<Back> Choose(int threads, size_t considered, size_t width) {
     std::vector<Back> chosen;
     BoardsSeen seen(considered);
     std::vector<size_t> at(threads, 0);
     for (size_t taken = 0; taken < considered && chosen.size() < width; taken++) {
       int from = -1;
-      for (int t = 0; t < threads; t++)
-        if (at[t] < parts_[t].candidates.size() &&
-            (from < 0 || Better(parts_[t].candidates[at[t]], parts_[from].candidates[at[from]])))
+      for (int t = 0; t < threads; t++) {
+        Expansion& part = parts_[t];
+        if (at[t] == part.sorted && part.sorted < part.candidates.size()) SortMore(part, considered / threads + 64);
+        if (at[t] < part.sorted &&
+            (from < 0 || Better(part.candidates[at[t]], parts_[from].candidates[at[from]])))
           from = t;
+      }
       if (from < 0) break;
       const Candidate& next = parts_[from].candidates[at[from]++];
       if (seen.First(next.hash)) chosen.push_back({next.parent, next.move});
