@@ -10,7 +10,8 @@
 // NRPA="alpha,keep" tries another adaptation step, or random games that keep the most numerous
 // colour for the end (keep 1).
 // W="blocks=26,lone=-300" tries other weights than the solver's, each named (the standard ones
-// for jsgames), and TAIL=0.3 another share of the budget for the tail's search.
+// for jsgames), TAIL=0.3 another share of the budget for the tail's search, and END=25 the best
+// line's last moves from 25 cells left searched exhaustively (end_search.h).
 // One line per deal (deal, score, greedy score, seconds, width, positions made to find the line,
 // positions made in all), then the means.
 #include <atomic>
@@ -27,6 +28,7 @@
 #include "solver/beam_search.h"
 #include "solver/hint.h"
 #include "solver/standard_grid.h"
+#include "end_search.h"
 #include "nested_search.h"
 #include "nrpa_search.h"
 #include "plain_beam.h"
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
         budget.nodes = nodes;
         budget.maxWidth = width;
         line = SearchBestLine(deals[i], budget, weights);
+        if (const char* end = getenv("END")) {
+          const int32_t before = line.score;
+          line = WithBestFinish(deals[i], line, atoi(end), 20000000);
+          if (line.score != before) fprintf(stderr, "end search: %d to %d\n", before, line.score);
+        }
       } else if (what == "plain") {
         line = PlainBeamLine(deals[i], width);
       } else if (what == "nested") {
