@@ -315,8 +315,10 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
   if (kept == 0 || (cancel && cancel->load(std::memory_order_relaxed))) return best;
   Position from = start;
   for (size_t i = 0; i < kept; i++) PlayMove(from, best.moves[i]);
+  // What the first search left unspent goes to the tail, as with a time limit.
+  const uint64_t firstSearched = best.searched;
   SearchBudget tail = budget;
-  tail.nodes = budget.nodes - first.nodes;
+  if (budget.nodes > 0) tail.nodes = budget.nodes - std::min(budget.nodes - 1, firstSearched);
   if (budget.seconds > 0)
     tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
   const Line end = SearchWithTail(from, tail, weights, cancel, workers);
@@ -327,7 +329,7 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
     best.score = end.score;
     best.value = end.value;
     best.width = end.width;
-    best.nodes = first.nodes + end.nodes;
+    best.nodes = firstSearched + end.nodes;
   }
   return best;
 }
