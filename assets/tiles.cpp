@@ -10,19 +10,24 @@ const Rgb kGridLine = {0.07, 0.09, 0.17};
 const Rgb kWellTop = {0.15, 0.18, 0.32};
 const Rgb kWellBottom = {0.11, 0.14, 0.26};
 
+// The cell's square in `edge`, then a rounded patch inside it shaded from `from` to `to` by
+// `shade`, which this takes over.
+void FillFramedCell(cairo_t* cr, Rgb edge, cairo_pattern_t* shade, Rgb from, Rgb to) {
+  SetColour(cr, edge);
+  cairo_rectangle(cr, 0, 0, kCellSize, kCellSize);
+  cairo_fill(cr);
+  AddColourStop(shade, 0.0, from);
+  AddColourStop(shade, 1.0, to);
+  RoundedRectangle(cr, 1, 1, kCellSize - 2, kCellSize - 2, 2);
+  cairo_set_source(cr, shade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+}
+
 // A highlighted cell is lit in a pale tint of its colour, so a whole block reads as one bright patch.
 void DrawLitCell(cairo_t* cr, int colour) {
   Rgb tint = MixColours(tileColours[colour], kWhite, 0.6);
-  SetColour(cr, MixColours(tint, kGridLine, 0.3));
-  cairo_rectangle(cr, 0, 0, kCellSize, kCellSize);
-  cairo_fill(cr);
-  cairo_pattern_t* glow = cairo_pattern_create_radial(10, 10, 0, 10, 10, 14);
-  AddColourStop(glow, 0.0, kWhite);
-  AddColourStop(glow, 1.0, tint);
-  RoundedRectangle(cr, 1, 1, kCellSize - 2, kCellSize - 2, 2);
-  cairo_set_source(cr, glow);
-  cairo_fill(cr);
-  cairo_pattern_destroy(glow);
+  FillFramedCell(cr, MixColours(tint, kGridLine, 0.3), cairo_pattern_create_radial(10, 10, 0, 10, 10, 14), kWhite, tint);
 }
 
 // Each colour has its own outline, so that the colours can be told apart without seeing them.
@@ -85,16 +90,7 @@ void DrawBall(cairo_t* cr, int colour, bool highlighted) {
 void DrawEmptyCell(cairo_t* cr, double x, double y) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
-  SetColour(cr, kGridLine);
-  cairo_rectangle(cr, 0, 0, kCellSize, kCellSize);
-  cairo_fill(cr);
-  cairo_pattern_t* well = cairo_pattern_create_linear(0, 1, 0, kCellSize - 1);
-  AddColourStop(well, 0.0, kWellTop);
-  AddColourStop(well, 1.0, kWellBottom);
-  RoundedRectangle(cr, 1, 1, kCellSize - 2, kCellSize - 2, 2);
-  cairo_set_source(cr, well);
-  cairo_fill(cr);
-  cairo_pattern_destroy(well);
+  FillFramedCell(cr, kGridLine, cairo_pattern_create_linear(0, 1, 0, kCellSize - 1), kWellTop, kWellBottom);
   cairo_restore(cr);
 }
 

@@ -21,11 +21,7 @@ static int NextDraw(uint32_t& state) {
   return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-Position DealPosition(uint32_t seed, RuleSet rules) {
-  GameState game;
-  game.mode = rules == RuleSet::CrazyShift ? CrazyShift : Normal;
-  SeedRandom(game, seed);
-  NewBoard(game);
+Position GamePosition(const GameState& game, RuleSet rules) {
   Position position{};
   position.side = BoardSize;
   position.rules = rules;
@@ -34,6 +30,14 @@ Position DealPosition(uint32_t seed, RuleSet rules) {
   for (int i = 0; i < WaitingCells; i++) position.nextRow[i] = static_cast<uint8_t>(game.nextRow[i]);
   position.randomState = game.randomState;
   return position;
+}
+
+Position DealPosition(uint32_t seed, RuleSet rules) {
+  GameState game;
+  game.mode = rules == RuleSet::CrazyShift ? CrazyShift : Normal;
+  SeedRandom(game, seed);
+  NewBoard(game);
+  return GamePosition(game, rules);
 }
 
 // The first row holding a cell: after a fall, every row above it is empty.

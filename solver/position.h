@@ -57,6 +57,10 @@ struct BlockSums {
   int inBlocks;        // cells in the blocks
 };
 
+struct GameState;
+// A game of Gribouk as a position: its board, waiting row and generator (its points start at 0).
+Position GamePosition(const GameState& game, RuleSet rules);
+
 // The deal of Gribouk for a seed, as SeedRandom(seed) then NewBoard() in the given mode make it,
 // dealt on a game of its own.
 Position DealPosition(uint32_t seed, RuleSet rules);

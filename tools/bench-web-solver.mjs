@@ -22,20 +22,16 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+import { readOptions } from "./bench-options.mjs";
 import { startServer } from "./web-server.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const options = { site: "build/web/site", runs: "5" };
-const args = process.argv.slice(2);
-for (let i = 0; i < args.length; i += 2) {
-  if (!args[i].startsWith("--") || !(args[i].slice(2) in { ...options, json: 1 })) {
-    console.error("usage: node tools/bench-web-solver.mjs [--site DIR] [--runs N] [--json FILE]");
-    process.exit(2);
-  }
-  options[args[i].slice(2)] = args[i + 1];
-}
+const options = readOptions({ site: "build/web/site", runs: "5" },
+  "node tools/bench-web-solver.mjs [--site DIR] [--runs N] [--json FILE]");
 
-const BoardLeft = 5, BoardTop = 55, CellSize = 20;
+// The board's geometry as the browser tests have it, from the page's constants beside the site.
+process.env.GRIBOUK_PAGE_CONSTANTS = resolve(root, options.site, "../web-data/page_constants.js");
+const { BoardHeight, BoardLeft, BoardTop, BoardWidth, CellSize } = await import("../tests/web/support.mjs");
 const WaitMilliseconds = 60000;
 
 // In the page, before its scripts: what the workers are asked and answer, long tasks, frames.
@@ -76,8 +72,8 @@ async function waitForAnswers(page, kind, count) {
 
 async function clickCell(page, row, column) {
   const box = await page.locator("#board").boundingBox();
-  await page.mouse.click(box.x + (BoardLeft + CellSize * column + CellSize / 2) * box.width / 355,
-    box.y + (BoardTop + CellSize * row + CellSize / 2) * box.height / 334);
+  await page.mouse.click(box.x + (BoardLeft + CellSize * column + CellSize / 2) * box.width / BoardWidth,
+    box.y + (BoardTop + CellSize * row + CellSize / 2) * box.height / BoardHeight);
 }
 
 async function Run(browser, url, deal) {

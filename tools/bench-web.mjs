@@ -31,25 +31,21 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+import { readOptions } from "./bench-options.mjs";
 import { startServer } from "./web-server.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const options = {
-  site: "build/web/site", data: "build/web/Data", oracle: "build/web/oracle/gribouk-oracle", loads: "10", clicks: "1000",
-};
-const args = process.argv.slice(2);
-for (let i = 0; i < args.length; i += 2) {
-  if (!args[i].startsWith("--") || !(args[i].slice(2) in { ...options, json: 1 })) {
-    console.error("usage: node tools/bench-web.mjs [--site DIR] [--data DIR] [--oracle PATH] [--loads N] [--clicks N] [--json FILE]");
-    process.exit(2);
-  }
-  options[args[i].slice(2)] = args[i + 1];
-}
+const options = readOptions(
+  { site: "build/web/site", data: "build/web/Data", oracle: "build/web/oracle/gribouk-oracle", loads: "10", clicks: "1000" },
+  "node tools/bench-web.mjs [--site DIR] [--data DIR] [--oracle PATH] [--loads N] [--clicks N] [--json FILE]");
 const siteDir = resolve(root, options.site);
 const oraclePath = resolve(root, options.oracle);
-// The browser tests' board reader, which matches each cell with the Data folder's pictures.
+// The browser tests' board reader, which matches each cell with the Data folder's pictures
+// where the board's geometry (the page's constants beside the site, and the core) puts them.
 process.env.GRIBOUK_DATA_DIR = resolve(root, options.data);
-const { readBoard } = await import("../tests/web/support.mjs");
+process.env.GRIBOUK_PAGE_CONSTANTS = resolve(siteDir, "../web-data/page_constants.js");
+process.env.GRIBOUK_ORACLE = oraclePath;
+const { BoardWidth, readBoard } = await import("../tests/web/support.mjs");
 
 // Scores no game reaches: the games end without a name to ask, as the timing wants.
 const UnbeatenScores = "Record 999999 ".repeat(10);
@@ -248,7 +244,7 @@ async function PlayGames(browser, url) {
   const games = PlanGames(folder, seconds, Number(options.clicks));
 
   const canvas = await page.locator("#board").boundingBox();
-  const scale = canvas.width / 355;
+  const scale = canvas.width / BoardWidth;
   const longTasksBefore = await page.evaluate(() => window.__bench.longTasks.length);
   const samples = [];
   for (const game of games) {

@@ -5,7 +5,8 @@
 // that reads them, where loading modules would wait for the whole document.
 // Checked first: an import names a module of the bundle or a SCRIPT that runs before it, and a
 // name the module exports or the script declares; and a module names another's top-level
-// name only through an import, as it would have to if it were loaded as a module.
+// name only through an import, and assigns none it imports, as it would have to if it were
+// loaded as a module.
 // Top-level and property names stay: a later bundle, the program and the tests use them.
 "use strict";
 const { readFileSync, writeFileSync } = require("node:fs");
@@ -42,6 +43,22 @@ async function TopLevelNames(code, exportsOnly) {
     if (declaration.definitions) for (const one of declaration.definitions) names.add(one.name.name);
     else if (declaration.name) names.add(declaration.name.name);
   }
+  return names;
+}
+
+// The names a module assigns (=, +=, ++, ...) that it does not declare: an import among them
+// would throw as a module, whose imports are read-only, where the shared scope lets it pass.
+function AssignedGlobals(ast) {
+  const names = new Set();
+  const take = (target) => { if (target.TYPE === "SymbolRef" && target.thedef && target.thedef.undeclared) names.add(target.name); };
+  const visitor = {
+    _visit(node, descend) {
+      if (node.TYPE === "Assign") take(node.left);
+      else if ((node.TYPE === "UnaryPrefix" || node.TYPE === "UnaryPostfix") && /^(\+\+|--)$/.test(node.operator)) take(node.expression);
+      if (descend) descend.call(node);
+    },
+  };
+  ast.walk(visitor);
   return names;
 }
 
@@ -89,6 +106,8 @@ async function Bundle() {
     for (const [global] of ast.globals)
       if (declaredBy.has(global) && declaredBy.get(global) !== name && !imported.has(global))
         problems.push(`${name}: uses ${global} of ${declaredBy.get(global)} without importing it`);
+    for (const assigned of AssignedGlobals(ast))
+      if (imported.has(assigned)) problems.push(`${name}: assigns ${assigned}, which it imports`);
     parts.push(body.replace(/^export /gm, ""));
   }
   if (problems.length) {

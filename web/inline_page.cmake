@@ -23,10 +23,19 @@ string(REGEX REPLACE "\n\n+" "\n" style "${style}")
 # and after its colons, which mean nothing there.
 string(REGEX REPLACE "[ \n]*([{};,>])[ \n]*" "\\1" style "${style}")
 string(REGEX REPLACE ": +" ":" style "${style}")
+# A rule's last declaration needs no semicolon.
+string(REPLACE ";}" "}" style "${style}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>" page "${page}")
 # The numbers the scripts share with the program go at the top of the first paint's script, the
 # first that reads them (there they cost the least once compressed).
 file(READ ${CONSTANTS} constants)
+# The board's canvas as large as the program's window draws.
+foreach(name BoardWidth BoardHeight)
+  if(NOT constants MATCHES "[^A-Za-z]${name}=([0-9]+)")
+    message(FATAL_ERROR "${CONSTANTS}: no ${name}")
+  endif()
+  gribouk_put_in(page "\"@${name}@\"" "\"${CMAKE_MATCH_1}\"")
+endforeach()
 foreach(script panel_glyphs.js early_start.js gribouk.js first_part.js later_part.js)
   file(READ ${FOLDER}/${script} code)
   # A script's text ends at the first "</script", wherever it stands.

@@ -212,12 +212,17 @@ constexpr DWORD Shown = WS_CHILD | WS_VISIBLE;
 constexpr DWORD NoId = 0xFFFFFFFF;
 const std::wstring Button = L"#128", Edit = L"#129", Static = L"#130";
 
+// The template `id` is a dialog of that caption and size holding those controls, in that order.
+void ExpectTemplate(int id, const std::wstring& caption, short cx, short cy, const std::vector<Control>& controls) {
+  Dialog dialog = ReadDialogTemplate(id);
+  EXPECT_EQ(dialog.caption, caption);
+  EXPECT_EQ(dialog.cx, cx);
+  EXPECT_EQ(dialog.cy, cy);
+  EXPECT_EQ(dialog.controls, controls);
+}
+
 TEST(Resources, OptionsTemplate) {
-  Dialog dialog = ReadDialogTemplate(OptionsDialog);
-  EXPECT_EQ(dialog.caption, L"Options de Gribouk");
-  EXPECT_EQ(dialog.cx, 186);
-  EXPECT_EQ(dialog.cy, 61);
-  const std::vector<Control> expected = {
+  ExpectTemplate(OptionsDialog, L"Options de Gribouk", 186, 61, {
       {Button, 1, L"OK", 129, 5, 50, 14, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Button, 2, L"Annuler", 129, 24, 50, 14, Shown | BS_PUSHBUTTON | WS_TABSTOP},
       {Button, NoId, L"Mode de la prochane partie:", 7, 4, 116, 23, Shown | BS_GROUPBOX},
@@ -227,15 +232,10 @@ TEST(Resources, OptionsTemplate) {
       {Button, NoId, L"Affichage:", 7, 30, 115, 24, Shown | BS_GROUPBOX},
       {Button, 1004, L"Boules", 15, 39, 37, 10, Shown | BS_AUTORADIOBUTTON | WS_GROUP},
       {Button, 1005, L"Formes", 59, 39, 39, 10, Shown | BS_AUTORADIOBUTTON},
-  };
-  EXPECT_EQ(dialog.controls, expected);
+  });
 }
 
 TEST(Resources, ScoresTemplate) {
-  Dialog dialog = ReadDialogTemplate(ScoresDialog);
-  EXPECT_EQ(dialog.caption, L"Meilleurs Scores de Gribouk");
-  EXPECT_EQ(dialog.cx, 306);
-  EXPECT_EQ(dialog.cy, 143);
   std::vector<Control> expected = {
       {Button, 1, L"OK", 249, 107, 50, 22, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Button, 2, L"R.A.Z.", 7, 107, 50, 22, Shown | BS_PUSHBUTTON | WS_TABSTOP},
@@ -246,27 +246,22 @@ TEST(Resources, ScoresTemplate) {
        L"envoyez moi Scores.sco qui se trouve dans le dossier du jeu.",
        63, 107, 178, 27, Shown | SS_CENTER | WS_GROUP},
   };
+  // A table's five entries, each a name field and its score's, their ids in pairs from firstId.
   const DWORD field = Shown | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL;
-  for (int entry = 0; entry < 5; entry++) {
-    short y = short(18 + 16 * entry);
-    expected.push_back({Edit, DWORD(1004 + 2 * entry), L"", 11, y, 91, 12, field});
-    expected.push_back({Edit, DWORD(1005 + 2 * entry), L"", 107, y, 39, 12, field | ES_NUMBER});
-  }
-  for (int entry = 0; entry < 5; entry++) {
-    short y = short(18 + 16 * entry);
-    short x = entry == 0 ? 159 : 160;  // the first one really stands a unit to the left
-    expected.push_back({Edit, DWORD(1014 + 2 * entry), L"", x, y, 91, 12, field});
-    expected.push_back({Edit, DWORD(1015 + 2 * entry), L"", 256, y, 39, 12, field | ES_NUMBER});
-  }
-  EXPECT_EQ(dialog.controls, expected);
+  auto addTable = [&](DWORD firstId, short firstNameX, short nameX, short scoreX) {
+    for (int entry = 0; entry < 5; entry++) {
+      short y = short(18 + 16 * entry);
+      expected.push_back({Edit, DWORD(firstId + 2 * entry), L"", entry == 0 ? firstNameX : nameX, y, 91, 12, field});
+      expected.push_back({Edit, DWORD(firstId + 1 + 2 * entry), L"", scoreX, y, 39, 12, field | ES_NUMBER});
+    }
+  };
+  addTable(1004, 11, 11, 107);
+  addTable(1014, 159, 160, 256);  // the first name really stands a unit to the left
+  ExpectTemplate(ScoresDialog, L"Meilleurs Scores de Gribouk", 306, 143, expected);
 }
 
 TEST(Resources, NameTemplate) {
-  Dialog dialog = ReadDialogTemplate(NameDialog);
-  EXPECT_EQ(dialog.caption, L"vous faites partie des 5 meilleurs scores");
-  EXPECT_EQ(dialog.cx, 186);
-  EXPECT_EQ(dialog.cy, 95);
-  const std::vector<Control> expected = {
+  ExpectTemplate(NameDialog, L"vous faites partie des 5 meilleurs scores", 186, 95, {
       {Button, 1, L"OK", 67, 74, 50, 14, Shown | BS_DEFPUSHBUTTON | WS_TABSTOP},
       {Edit, 1007, L"", 28, 50, 129, 14,
        Shown | ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
@@ -274,8 +269,7 @@ TEST(Resources, NameTemplate) {
        L"Felicitations: \nVous faitent partie des meilleurs scores!!!\n\n"
        L"\tVeuillez entrer votre nom ci dessous. ",
        7, 13, 172, 34, Shown | SS_LEFT | WS_GROUP},
-  };
-  EXPECT_EQ(dialog.controls, expected);
+  });
 }
 
 #pragma pack(push, 2)

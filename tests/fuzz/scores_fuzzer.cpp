@@ -36,16 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const HighScoreEntry& entry : table->entries)
       if (strnlen(entry.name, EntryNameSize) >= EntryNameSize) Fail("name longer than its field");
 
-  SaveScores();
-  std::string firstFile = ReadFileBytes(ScoresFileName);
-  Tables first = LoadFromStart();
-  SaveScores();
-  std::string secondFile = ReadFileBytes(ScoresFileName);
-  Tables second = LoadFromStart();
-
-  if (!Same(first, second)) Fail("a second save and load changed the tables");
-  if (firstFile != secondFile) Fail("a second save wrote other bytes");
-  for (const HighScoreTable* table : {&second.normal, &second.crazy})
+  const TwoRoundTrips<Tables> trips = SaveAndLoadTwice(ScoresFileName, SaveScores, LoadFromStart);
+  if (!Same(trips.first, trips.second)) Fail("a second save and load changed the tables");
+  if (!trips.sameBytes) Fail("a second save wrote other bytes");
+  for (const HighScoreTable* table : {&trips.second.normal, &trips.second.crazy})
     for (const HighScoreEntry& entry : table->entries)
       if (entry.name[0] == '\0') Fail("a saved name read back empty");
   return 0;

@@ -35,15 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Loaded fromInput = LoadFromStart();
   if (strnlen(settings.storedPlayerName, NameSize) >= NameSize) Fail("name longer than its field");
 
-  SaveSettings();
-  std::string firstFile = ReadFileBytes(SettingsFileName);
-  Loaded first = LoadFromStart();
-  SaveSettings();
-  std::string secondFile = ReadFileBytes(SettingsFileName);
-  Loaded second = LoadFromStart();
-
-  if (!Same(fromInput, first)) Fail("a save and load changed the settings read from the input");
-  if (!Same(first, second)) Fail("a second save and load changed the settings");
-  if (firstFile != secondFile) Fail("a second save wrote other bytes");
+  const TwoRoundTrips<Loaded> trips = SaveAndLoadTwice(SettingsFileName, SaveSettings, LoadFromStart);
+  if (!Same(fromInput, trips.first)) Fail("a save and load changed the settings read from the input");
+  if (!Same(trips.first, trips.second)) Fail("a second save and load changed the settings");
+  if (!trips.sameBytes) Fail("a second save wrote other bytes");
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "solver/standard_grid.h"
@@ -137,12 +136,8 @@ TEST_F(SolverTest, PrintedLinesReplayToThePrintedScore) {
   ASSERT_EQ(0, standard.status) << standard.err;
   EXPECT_EQ("jsgames20", Field(standard.out, "position"));
   EXPECT_EQ(standard.out.find("\nscore "), standard.out.rfind("\nscore ")) << standard.out;
-  std::ifstream file(GRIBOUK_JSGAMES_PATH);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::vector<NamedGrid> grids;
-  std::string error;
-  ASSERT_TRUE(ParseGrids(text.str(), grids, error)) << error;
+  const std::vector<NamedGrid> grids = JsGamesTestSet();
+  ASSERT_GT(grids.size(), 19u);
   bool cleared = false;
   int score = PlayStandardRules(GridRows(grids[19].position), ParseMoves(Field(standard.out, "coups")), cleared);
   EXPECT_EQ(std::stoi(Field(standard.out, "score")), score);

@@ -1,5 +1,8 @@
 #include "tests/solver/solver_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "rules/game_state.h"
 #include "rules/settings.h"
 #include "tests/support/platform_recorder.h"
@@ -17,12 +20,7 @@ void SolverTest::SetUp() {
 }
 
 Position PositionOfGame(uint32_t randomState, RuleSet rules) {
-  Position position{};
-  position.side = BoardSize;
-  position.rules = rules;
-  for (int r = 0; r < BoardSize; r++)
-    for (int c = 0; c < BoardSize; c++) position.cell[r][c] = static_cast<uint8_t>(game.board[r][c]);
-  for (int i = 0; i < BoardSize; i++) position.nextRow[i] = static_cast<uint8_t>(game.nextRow[i]);
+  Position position = GamePosition(game, rules);
   position.randomState = randomState;
   position.score = game.score;
   return position;
@@ -56,4 +54,14 @@ int32_t ReplayThroughCore(uint32_t deal, RuleSet rules, const std::vector<Move>&
     if (i % 256 == 0) QuietRecorder();
   }
   return game.score;
+}
+
+std::vector<NamedGrid> JsGamesTestSet() {
+  std::ifstream file(GRIBOUK_JSGAMES_PATH);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<NamedGrid> grids;
+  std::string error;
+  EXPECT_TRUE(ParseGrids(text.str(), grids, error)) << error;
+  return grids;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "solver/position.h"
+#include "solver/standard_grid.h"
 #include "tests/rules/rules_fixture.h"
 
 class SolverTest : public RulesTest {
@@ -20,3 +21,5 @@ Position PositionOfGame(uint32_t randomState, RuleSet rules);
 // Deals `deal` in the core (mode from `rules`) and plays `moves` there, each as two clicks on the
 // cell; fails when a click lights nothing. Returns the core's score.
 int32_t ReplayThroughCore(uint32_t deal, RuleSet rules, const std::vector<Move>& moves);
+// The twenty positions of the standard rules' test set (a parse failure fails the test).
+std::vector<NamedGrid> JsGamesTestSet();

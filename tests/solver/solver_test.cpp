@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "rules/game_state.h"
@@ -24,16 +22,6 @@ constexpr int CrazyHints = 60;
 #else
 constexpr int CrazyHints = 300;
 #endif
-
-std::vector<NamedGrid> TestSet() {
-  std::ifstream file(GRIBOUK_JSGAMES_PATH);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::vector<NamedGrid> grids;
-  std::string error;
-  EXPECT_TRUE(ParseGrids(text.str(), grids, error)) << error;
-  return grids;
-}
 
 SearchBudget Nodes(uint64_t nodes, int threads = 1) {
   SearchBudget budget;
@@ -77,7 +65,7 @@ TEST_F(SolverTest, NormalHintsFollowedMoveAfterMoveLightABlockEachTime) {
 }
 
 TEST_F(SolverTest, StandardLinesReplayThroughThePlainRulesToTheirScore) {
-  std::vector<NamedGrid> grids = TestSet();
+  std::vector<NamedGrid> grids = JsGamesTestSet();
   ASSERT_EQ(20u, grids.size());
   EXPECT_EQ("jsgames1", grids[0].name);
   for (size_t i : {0u, 7u, 19u}) {
@@ -90,7 +78,7 @@ TEST_F(SolverTest, StandardLinesReplayThroughThePlainRulesToTheirScore) {
 
 TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
   Position deal = DealPosition(31, RuleSet::Normal);
-  Position grid = TestSet()[3].position;
+  Position grid = JsGamesTestSet()[3].position;
   for (const Position& start : {deal, grid}) {
     const Weights weights = DefaultWeights(start.rules);
     Line once = SearchBestLine(start, Nodes(80000), weights);
@@ -118,7 +106,7 @@ TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
   PlaceBoard(snake);
   std::vector<Position> starts = {PositionOfGame(0, RuleSet::Normal), DealPosition(9, RuleSet::Normal),
                                   DealPosition(600, RuleSet::CrazyShift)};
-  for (size_t i : {0u, 11u}) starts.push_back(TestSet()[i].position);
+  for (size_t i : {0u, 11u}) starts.push_back(JsGamesTestSet()[i].position);
   std::mt19937 random(5);
   long partial = 0;
   long compared = 0;

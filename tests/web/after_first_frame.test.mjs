@@ -5,15 +5,13 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { chooseMenu, launchBrowser, openGame, siteUrl } from "./support.mjs";
+import { chooseMenu, openGame, siteUrl, useBrowser } from "./support.mjs";
 
 const serverDir = process.env.GRIBOUK_SERVER_DIR;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 // The page's idle callbacks never run. (Playwright's clock would put its own in their place.)
 async function neverIdle(context) {
@@ -25,7 +23,7 @@ async function neverIdle(context) {
 const laterPartAlive = (page) => page.evaluate(() => document.getElementById("dlg-options") !== null);
 
 test("before the page is idle, a menu command, the hint and the transfer box answer as they do later", async () => {
-  const { context, page, errors } = await openGame(browser, { setUp: neverIdle });
+  const { context, page, errors } = await openGame(browser(), { setUp: neverIdle });
   assert.equal(await laterPartAlive(page), false, "with no idle moment the later part stays inert");
   assert.equal(await page.locator("#ranking").isVisible(), false, "the day's table waits for its script");
 
@@ -49,7 +47,7 @@ test("before the page is idle, a menu command, the hint and the transfer box ans
 });
 
 test("before the page is idle, a click with no press before it, as a screen reader sends, lights the hint", async () => {
-  const { context, page, errors } = await openGame(browser, { setUp: neverIdle });
+  const { context, page, errors } = await openGame(browser(), { setUp: neverIdle });
   await page.evaluate(() => document.getElementById("hint").click());
   await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
     null, { timeout: 10000 });
@@ -60,7 +58,7 @@ test("before the page is idle, a click with no press before it, as a screen read
 test("a finished game of the day resumed before the page is idle: a press off the board makes it sendable and shows its par line", async () => {
   const game = JSON.parse(execFileSync(join(serverDir, "gribouk-autoplay"), ["--mode", "0", "--seed", "5"], { encoding: "utf8" }));
   const record = game.deal + " 0 " + Buffer.from(game.moves, "base64").toString("hex");
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     storageState: { cookies: [], origins: [{ origin: new URL(siteUrl).origin, localStorage: [{ name: "gribouk:partie", value: record }] }] },
     setUp: neverIdle,
   });

@@ -57,6 +57,8 @@ test("what a module loader would refuse stops the bundle", async (t) => {
       /Same is declared by both a\.js and b\.js/],
     ["an export the bundle does not turn into a declaration", { "a.js": "const Here = 1;\nexport { Here };\n", "b.js": "" },
       /only "import/],
+    ["an imported name assigned", { "a.js": 'import { Here } from "./b.js";\nHere = 2;\n', "b.js": "export let Here = 1;\n" },
+      /assigns Here, which it imports/],
   ];
   for (const [name, files, error] of cases)
     await t.test(name, () => {

@@ -4,26 +4,23 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  chooseMenu, dealHash, dealLabel, dealSteps, expectStep, launchBrowser, nextFrames, openGame, oracleFolder, plainLabel,
-  playAction, readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles,
+  chooseMenu, dealHash, dealLabel, dealSteps, expectStep, nextFrames, openGame, oracleFolder, plainLabel, playAction,
+  readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
-
+const browser = useBrowser();
 
 test("the number shown is the deal on the board: the clock's, after Nouveau Jeu, and the Options keep their mode", async () => {
   // Options: Décalage Fou for the next game; the address's Normal deal leaves them so.
   const files = { "Reglages.cfg": "1 0 0 " };
   const folder = oracleFolder(files);
   const steps = runOracle(folder, Seconds, ["new", "new"]).steps;
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds: Seconds, setUp: recordPanelTexts, storageState: storedFiles(files),
   });
   assert.equal(await dealLabel(page), plainLabel(Seconds, 1));
@@ -52,7 +49,7 @@ test("Rejouer cette partie starts the deal again; Partager gives its address, sh
   const deal = 3000000000;
   const steps = dealSteps(Seconds, deal, 1, ["play"]);
   const shared = [];
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, hash: dealHash(deal, 1), setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, hash: dealHash(deal, 1), setUp: recordPanelTexts });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(siteUrl).origin });
   for (const step of steps.slice(1, 7)) await playAction(page, step.action);
   await page.locator("#replay-deal").click();
@@ -79,7 +76,7 @@ test("Rejouer cette partie starts the deal again; Partager gives its address, sh
   assert.equal(shared[0].url, address);
 
   // A friend opening it sees the same deal.
-  const friend = await openGame(browser, { seconds: Seconds + 5000 });
+  const friend = await openGame(browser(), { seconds: Seconds + 5000 });
   await friend.page.goto(address);
   await friend.page.waitForFunction(() => document.documentElement.dataset.ready === "1");
   await nextFrames(friend.page);
@@ -109,7 +106,7 @@ test("Partie du jour: the UTC date's deal in the Options' mode, the same in any 
   assert.ok(days.length >= 3, "README documents a few dates");
   for (const mode of [0, 1]) {
     const storageState = storedFiles({ "Reglages.cfg": mode + " 0 0 " });
-    const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState });
+    const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState });
     for (const { date, numbers } of days) {
       await page.clock.setFixedTime(utcSeconds(...date, 12) * 1000);
       const label = await playTodaysDeal(page);
@@ -127,7 +124,7 @@ test("Partie du jour: the UTC date's deal in the Options' mode, the same in any 
   const labels = [];
   for (const [seconds, timezoneId] of [[utcSeconds(2026, 12, 25, 23), "Pacific/Kiritimati"],
     [utcSeconds(2026, 12, 25, 1), "America/Los_Angeles"], [utcSeconds(2026, 12, 26, 1), "Europe/Paris"]]) {
-    const { context, page } = await openGame(browser, { seconds, timezoneId });
+    const { context, page } = await openGame(browser(), { seconds, timezoneId });
     labels.push(await playTodaysDeal(page));
     await context.close();
   }
@@ -146,7 +143,7 @@ const BadFragments = [
 
 test("an address that names no deal is ignored with a notice, and nothing in it is run", async () => {
   const clockDeal = runOracle(oracleFolder(), Seconds).steps[0];
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   const dialogs = [];
   page.on("dialog", (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
   for (const fragment of BadFragments) {

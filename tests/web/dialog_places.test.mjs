@@ -1,31 +1,31 @@
 // Where the dialogs that leave the board playable stand: beside or below the window when the
 // screen has room, whatever else is open; moved by their caption; under the menu's pop-ups.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { BoardLeft, BoardTop, CellSize, chooseMenu, launchBrowser, nextFrames, openGame, playToTheName } from "./support.mjs";
+import {
+  BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize, chooseMenu, nextFrames, openGame, playToTheName, useBrowser,
+} from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 // How many of the 144 cells the dialog covers, and whether it is whole on the screen.
 function Covering(page, id) {
-  return page.evaluate(({ id, left, top, size }) => {
+  return page.evaluate(({ id, left, top, size, width, cellsASide }) => {
     const dialog = document.getElementById(id).getBoundingClientRect();
     const board = document.getElementById("board").getBoundingClientRect();
-    const scale = board.width / 355;
+    const scale = board.width / width;
     let cells = 0;
-    for (let r = 0; r < 12; r++)
-      for (let c = 0; c < 12; c++) {
+    for (let r = 0; r < cellsASide; r++)
+      for (let c = 0; c < cellsASide; c++) {
         const x = board.left + (left + size * c) * scale, y = board.top + (top + size * r) * scale;
         if (x < dialog.right && dialog.left < x + size * scale && y < dialog.bottom && dialog.top < y + size * scale) cells++;
       }
     const whole = dialog.left >= 0 && dialog.top >= 0 && dialog.right <= innerWidth && dialog.bottom <= innerHeight;
     return { cells, whole };
-  }, { id, left: BoardLeft, top: BoardTop, size: CellSize });
+  }, { id, left: BoardLeft, top: BoardTop, size: CellSize, width: BoardWidth, cellsASide: BoardCells });
 }
 
 // The item that a click at the middle of each item of the pop-up reaches.
@@ -41,7 +41,7 @@ async function ReachedItems(page, entry) {
 }
 
 test("at 900 x 700 every dialog that leaves the board playable covers none of its cells", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport: { width: 900, height: 700 } });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, viewport: { width: 900, height: 700 } });
   const boardAt = () => page.locator("#board").boundingBox();
   const home = await boardAt();
   for (const [id, menu, close] of [
@@ -80,7 +80,7 @@ test("at 900 x 700 every dialog that leaves the board playable covers none of it
 });
 
 test("a dialog moves by its caption, not by its close box, and stays under the menu's pop-ups", async () => {
-  const { context, page, errors } = await openGame(browser, { viewport: { width: 1280, height: 800 } });
+  const { context, page, errors } = await openGame(browser(), { viewport: { width: 1280, height: 800 } });
   await chooseMenu(page, "| Jeu |", "Meilleurs scores");
   const caption = page.locator("#dlg-scores-caption");
   const before = await page.locator("#dlg-scores").boundingBox();
@@ -113,7 +113,7 @@ test("a dialog moves by its caption, not by its close box, and stays under the m
 });
 
 test("on a phone's screen the dialogs are whole on it, over the board", async () => {
-  const { context, page, errors } = await openGame(browser, { viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true });
+  const { context, page, errors } = await openGame(browser(), { viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true });
   for (const [id, menu, close] of [
     ["dlg-options", ["| Jeu |", "Options"], "#opt-2"],
     ["dlg-scores", ["| Jeu |", "Meilleurs scores"], "#scores-1"],

@@ -2,11 +2,11 @@
 // at build time): their buttons and keys as the Windows dialogs answer them, Options
 // saved and used by the next new game, the mode message, the reset question's two answers.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  chooseMenu, clickAndSettle, expectedPanel, fileHex, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
-  recordPanelTexts, runOracle, shownOf, storedFile, storedFiles,
+  chooseMenu, clickAndSettle, expectedPanel, fileHex, nextFrames, openGame, oracleFolder, panelTexts, readBoard,
+  recordPanelTexts, runOracle, shownOf, storedFile, storedFiles, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -28,12 +28,10 @@ async function expectMessage(page, { text, caption, buttons }) {
   assert.deepEqual((await DialogTexts(page, "dlg-message")).texts, buttons);
 }
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 test("the menu bar by keyboard; each dialog opens from it and the help and about boxes close", async () => {
-  const { context, page, errors } = await openGame(browser);
+  const { context, page, errors } = await openGame(browser());
 
   // From the keyboard: F10 reaches the bar, the arrows move, Enter opens and chooses.
   await page.keyboard.press("F10");
@@ -70,7 +68,7 @@ test("the menu bar by keyboard; each dialog opens from it and the help and about
 test("Options: Annuler, Esc and the close box change nothing; OK saves, tells of the mode, and the next game uses it", async () => {
   const steps = runOracle(oracleFolder(), Seconds, ["options", 0, 0, 0, "options", 1, 1, 1, "options", 0, 1, 1,
     "options", 1, 1, 1, "new"]).steps;
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts });
   const checked = () => page.evaluate(() => ["opt-1001", "opt-1002", "opt-1003", "opt-1004", "opt-1005"]
     .filter((id) => document.getElementById(id).checked));
 
@@ -130,7 +128,7 @@ test("high scores: OK closes; R.A.Z., Esc and the close box ask, Non keeps every
   const scores = "Le\xA4Roi 300 Anne 200 Paul 100 Zoe 50 Max 10 Fou\xA4Fou 900 B 80 C 70 D 60 E 5 ";
   const folder = oracleFolder({ "SCORES.sco": scores });
   const [start, reset] = runOracle(folder, Seconds, ["reset"]).steps;
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds: Seconds, storageState: storedFiles({ "SCORES.sco": scores }), setUp: recordPanelTexts,
   });
   const fields = () => page.evaluate(() => {

@@ -4,18 +4,17 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { chromium } from "playwright-core";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  browserFlags, chooseMenu, clickAndSettle, clickBoard, findChromium, hexOf, launchBrowser, nextFrames, openGame, oracleFolder,
-  panelTexts, readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles, waitForBoard,
+  browserFlags, chooseMenu, clickAndSettle, clickBoard, findChromium, hexOf, nextFrames, openGame, oracleFolder,
+  panelTexts, readBoard, recordPanelTexts, runOracle, shownOf, siteUrl, storedFile, storedFiles, useBrowser,
+  waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 async function Import(page, name, bytes) {
   await page.locator("#open-transfer").click();
@@ -57,7 +56,7 @@ async function Export(page, name) {
 }
 
 test("damaged scores files are read as the game reads them, and replace the stored one only on Oui", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   const damaged = [
     // A name far too long, numbers with trailing letters, a sign, a NUL and nothing after it.
     "A".repeat(5000) + " 12abc \xE9t\xE9\xA4x -7 abc 40 \xFF\xFE 2147483647 \tZ 5\0 after 99 ",
@@ -91,7 +90,7 @@ test("damaged scores files are read as the game reads them, and replace the stor
 test("a scores file of the Windows game imported, then both files exported as they are stored", async () => {
   const windowsGame = runOracle(oracleFolder(), Seconds, ["play", "name", hexOf("Jean Marc")]).steps.at(-1);
   const scores = Buffer.from(windowsGame.files["SCORES.sco"], "hex").toString("latin1");
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
 
   await Import(page, "SCORES.sco", scores);
   await clickAndSettle(page, "#message-yes");
@@ -144,7 +143,7 @@ test("the files outlive the browser, and each refused save keeps what was stored
   // A browser that takes nothing more (quota, private mode).
   const scores = "Anne 3 Paul 2 Zoe 1 Max 1 Eve 1 Fou 900 B 80 C 70 D 60 E 5 ";
   const kept = runOracle(oracleFolder({ "SCORES.sco": scores }), Seconds).steps[0];
-  const refused = await openGame(browser, {
+  const refused = await openGame(browser(), {
     seconds: Seconds,
     storageState: storedFiles({ "Reglages.cfg": "0 1 0 ", "SCORES.sco": scores }),
     setUp: async (fresh) => {
@@ -193,7 +192,7 @@ test("the files outlive the browser, and each refused save keeps what was stored
 });
 
 test("a browser that refuses every save from the first keeps no file, and the game shows no entry it did not keep", async () => {
-  const refused = await openGame(browser, {
+  const refused = await openGame(browser(), {
     seconds: Seconds,
     setUp: (fresh) => fresh.addInitScript(() => {
       Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
@@ -216,7 +215,7 @@ test("a browser that refuses every save from the first keeps no file, and the ga
 test("stored values no game file holds are read with '?' for each character above U+00FF and kept until the game saves", async () => {
   const settings = "1 1 0 \u0141ukasz";
   const scores = "\u0141ukasz 100 \u{1F600} 90 ";
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds: Seconds, storageState: storedFiles({ "Reglages.cfg": settings, "SCORES.sco": scores }),
   });
   const asRead = runOracle(oracleFolder({ "Reglages.cfg": "1 1 0 ?ukasz", "SCORES.sco": "?ukasz 100 ?? 90 " }), Seconds,
@@ -246,7 +245,7 @@ test("the import question shows a whole scores file of ten names of 255 characte
   const lines = (title, table) => title + table.map(([name, score]) => `\n    ${name}  ${score}`).join("");
   const text = "Remplacer vos meilleurs scores par ceux de ce fichier ?\n\n" +
     lines("Mode Normal:", read.normalScores) + lines("\nMode Décalage Fou:", read.crazyScores);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   await Import(page, "SCORES.sco", bytes);
   assert.equal(await page.locator("#dlg-message-text").textContent(), text);
   const view = await page.evaluate(() => {

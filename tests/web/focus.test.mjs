@@ -2,18 +2,16 @@
 // with the pointer keeps none of them, and a dialog hears them only while it has the focus,
 // as on Windows, where those keys then go to the main window and do nothing.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  chooseMenu, clickBoard, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, playToTheName, readBoard,
-  recordPanelTexts, runOracle, storedFile,
+  chooseMenu, clickBoard, nextFrames, openGame, oracleFolder, panelTexts, playToTheName, readBoard, recordPanelTexts,
+  runOracle, storedFile, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 const isOpen = (page, id) => page.locator("#" + id).evaluate((dialog) => dialog.open);
 
@@ -25,7 +23,7 @@ const shown = async (page) => {
 
 test("Space and Enter after the undo button was clicked, and after board clicks, change nothing", async () => {
   const steps = runOracle(oracleFolder(), Seconds, ["play"]).steps.filter((step) => step.action.click);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts });
   for (const step of steps.slice(0, 2)) await clickBoard(page, ...step.action.click);  // a block destroyed
   await chooseMenu(page, "| Annuler la derniere action |");
   for (const step of steps.slice(0, 4)) await clickBoard(page, ...step.action.click);  // two blocks destroyed
@@ -45,7 +43,7 @@ test("Space and Enter after the undo button was clicked, and after board clicks,
 });
 
 test("after a board click, Enter confirms no open Options or name dialog, and Esc asks no reset", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   await chooseMenu(page, "| Jeu |", "Options");
   await page.keyboard.press("Enter");  // the dialog has the focus: Enter is its OK
   assert.equal(await isOpen(page, "dlg-options"), false);

@@ -1,24 +1,22 @@
 // Whole games with the mouse on the canvas, each move checked against the native core
 // replaying it; the name at the end, the scores file's bytes and a reload; undo.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  chooseMenu, clickAndSettle, clickBoard, expectStep, fileHex, hexOf, launchBrowser, openGame, oracleFolder,
-  panelTexts, recordPanelTexts, runOracle, storedFile, storedFiles,
+  chooseMenu, clickAndSettle, clickBoard, expectStep, fileHex, hexOf, openGame, oracleFolder, panelTexts,
+  recordPanelTexts, runOracle, storedFile, storedFiles, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 test("a whole game to its end, the name with a space, the scores file, a reload", async () => {
   const name = "Le Roi";
   const played = runOracle(oracleFolder(), Seconds, ["play", "name", hexOf(name)]);
   const steps = played.steps;
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts });
   await expectStep(page, steps[0]);
 
   const moves = steps.filter((step) => step.action.click);
@@ -74,7 +72,7 @@ test("undo takes back the last destruction only, and a game in Décalage fou pla
   ]).steps;
 
   // On a large screen, where the canvas is shown at twice its size, pixels kept square.
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds: Seconds, storageState: storedFiles(files), setUp: recordPanelTexts, viewport: { width: 1280, height: 1024 },
   });
   const shown = await page.locator("#board").evaluate((canvas) => [canvas.clientWidth, canvas.clientHeight,
@@ -94,7 +92,7 @@ test("undo takes back the last destruction only, and a game in Décalage fou pla
 test("a name of more than 255 characters is kept to its first 255, accents in code page 1252", async () => {
   const name = "Éloïse " + "x".repeat(300);
   const steps = runOracle(oracleFolder(), Seconds, ["play", "name", hexOf(name)]).steps;
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   for (const step of steps.filter((s) => s.action.click)) await clickBoard(page, ...step.action.click);
   await page.locator("#name-1007").fill(name);
   await clickAndSettle(page, "#name-1");

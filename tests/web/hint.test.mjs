@@ -2,17 +2,16 @@
 // click, so that the next click on it destroys it; a move made while the answer is on its
 // way makes the answer stale, and nothing is lit.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  BoardLeft, BoardTop, CellSize, clickBoard, launchBrowser, nextFrames, openGame, oracleFolder, readBoard, runOracle, storedFiles,
+  BoardCells, BoardLeft, BoardTop, CellSize, clickBoard, nextFrames, openGame, oracleFolder, readBoard, runOracle,
+  storedFiles, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 const Lit = (value) => value >= 10;
 const cellPoint = (row, column) => [BoardLeft + CellSize * column + CellSize / 2, BoardTop + CellSize * row + CellSize / 2];
@@ -27,11 +26,11 @@ function cellsWhere(board, wanted) {
 // A cell of some block of two or more on the board as read.
 function someBlockCell(board) {
   return cellsWhere(board, (value, row, column) => value > 0 && !Lit(value) &&
-    ((column + 1 < 12 && board[row][column + 1] === value) || (row + 1 < 12 && board[row + 1][column] === value)))[0];
+    ((column + 1 < BoardCells && board[row][column + 1] === value) || (row + 1 < BoardCells && board[row + 1][column] === value)))[0];
 }
 
 test("the hint lights a block that the next click destroys, and the game no longer goes to the table", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   assert.equal(await page.locator("#hint").textContent(), "Indice");
   await page.click("#hint");
   await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
@@ -60,7 +59,7 @@ test("a move made while the hint is being found cancels it", async () => {
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await route.continue().catch(() => {});
   });
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp });
   await page.click("#hint");
   const cell = someBlockCell((await readBoard(page)).board);
   await clickBoard(page, ...cellPoint(...cell));
@@ -91,7 +90,7 @@ const countHintAnswers = (context) => context.addInitScript(() => {
 });
 
 test("ten clicks on the hint in a row: each cancels the search before it, only the last is answered and lit", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: countHintAnswers });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: countHintAnswers });
   // All ten before any search could end, however loaded the machine is.
   await page.evaluate(() => { for (let i = 0; i < 10; i++) document.getElementById("hint").click(); });
   await page.waitForFunction(() => /Sélection : \d+ points/.test(document.getElementById("game-status").textContent),
@@ -104,7 +103,7 @@ test("ten clicks on the hint in a row: each cancels the search before it, only t
 test("the hint on a finished board says that no move is left and searches nothing", async () => {
   const files = { "SCORES.sco": "Record 999999 ".repeat(10) };  // no name asked at the end
   const clicks = runOracle(oracleFolder(files), Seconds, ["play"]).steps.filter((step) => step.action.click);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles(files), setUp: countHintAnswers });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: storedFiles(files), setUp: countHintAnswers });
   for (const step of clicks) await clickBoard(page, ...step.action.click);
   await page.waitForFunction(() => /^Partie terminée/.test(document.getElementById("game-status").textContent));
   await page.click("#hint");

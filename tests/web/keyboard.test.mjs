@@ -2,20 +2,18 @@
 // cell, Enter or Space clicks it, Escape clears the selection; a whole game so, each move
 // checked against the core, and what the live region says. The pointer hides the cursor.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  BoardLeft, BoardTop, CellSize, chooseMenu, clickBoard, expectStep, filesSettled, launchBrowser, nextFrames, openGame,
-  oracleFolder, recordPanelTexts, runOracle, storedFile, storedFiles,
+  BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize, chooseMenu, clickBoard, expectStep, filesSettled, nextFrames,
+  openGame, oracleFolder, recordPanelTexts, runOracle, storedFile, storedFiles, useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 // Scores no game reaches: the game ends without a name asked for.
 const Files = { "SCORES.sco": "Record 999999 ".repeat(10) };
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 const cellOf = ([x, y]) => [Math.floor((y - BoardTop) / CellSize), Math.floor((x - BoardLeft) / CellSize)];
 
@@ -30,7 +28,7 @@ test("a whole game with the keyboard only, the live region saying the selection,
   const firstMove = runOracle(oracleFolder(Files), Seconds, ["play"]).steps[1].action.click;
   // Lit, then cleared as a click off the board clears it, then the core's whole game.
   const steps = runOracle(oracleFolder(Files), Seconds, ["click", ...firstMove, "click", 0, 0, "play"]).steps;
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles(Files), setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: storedFiles(Files), setUp: recordPanelTexts });
   const status = page.locator("#game-status");
   assert.equal(await status.getAttribute("aria-live"), "polite");
   assert.ok((await page.locator("#board").getAttribute("aria-label")).length > 0);
@@ -65,7 +63,7 @@ test("a whole game with the keyboard only, the live region saying the selection,
   // The cursor frames the cell, outside it, and goes when the pointer is used.
   const cursor = await page.locator("#board-cursor").boundingBox();
   const board = await page.locator("#board").boundingBox();
-  const scale = board.width / 355;
+  const scale = board.width / BoardWidth;
   assert.deepEqual([cursor.x - board.x, cursor.y - board.y].map((v) => Math.round(v / scale)),
     [BoardLeft + CellSize * at[1], BoardTop + CellSize * at[0]]);
   await clickBoard(page, 300, 20);
@@ -76,7 +74,7 @@ test("a whole game with the keyboard only, the live region saying the selection,
 });
 
 test("the arrows stop at the board's edges and other keys pass", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles(Files) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: storedFiles(Files) });
   await page.locator("#board").focus();
   for (let i = 0; i < 15; i++) await page.keyboard.press("ArrowLeft");
   for (let i = 0; i < 15; i++) await page.keyboard.press("ArrowUp");
@@ -84,8 +82,9 @@ test("the arrows stop at the board's edges and other keys pass", async () => {
   for (let i = 0; i < 15; i++) await page.keyboard.press("ArrowRight");
   for (let i = 0; i < 15; i++) await page.keyboard.press("ArrowDown");
   const bottomRight = await page.locator("#board-cursor").boundingBox();
-  const scale = (await page.locator("#board").boundingBox()).width / 355;
-  assert.deepEqual([bottomRight.x - topLeft.x, bottomRight.y - topLeft.y].map((v) => Math.round(v / scale)), [220, 220]);
+  const scale = (await page.locator("#board").boundingBox()).width / BoardWidth;
+  const across = (BoardCells - 1) * CellSize;
+  assert.deepEqual([bottomRight.x - topLeft.x, bottomRight.y - topLeft.y].map((v) => Math.round(v / scale)), [across, across]);
   // F10 still reaches the menu bar from the board.
   await page.keyboard.press("F10");
   assert.equal(await page.evaluate(() => document.activeElement.id), "menu-jeu");
@@ -97,7 +96,7 @@ const focused = (page) => page.evaluate(() => document.activeElement.id);
 
 test("a game ended by the keyboard asks the name with its field focused and its text selected, the cursor hidden", async () => {
   const clicks = runOracle(oracleFolder(), Seconds, ["play"]).steps.filter((step) => step.action.click);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: storedFiles({ "Reglages.cfg": "0 0 0 Zo\xE9" }) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: storedFiles({ "Reglages.cfg": "0 0 0 Zo\xE9" }) });
   for (const step of clicks.slice(0, -1)) await clickBoard(page, ...step.action.click);
   // The last block, lit by the pointer, destroyed by the keyboard from the board's cursor.
   const [row, column] = cellOf(clicks.at(-1).action.click);
@@ -124,7 +123,7 @@ test("a game ended by the keyboard asks the name with its field focused and its 
 });
 
 test("the Options' radio buttons by keyboard: Tab reaches each group's checked button, the arrows check within it", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   await chooseMenu(page, "| Jeu |", "Options");
   const tabTo = async (...ids) => {
     for (const id of ids) {
@@ -150,7 +149,7 @@ test("the Options' radio buttons by keyboard: Tab reaches each group's checked b
 });
 
 test("Esc on the menu bar gives the keys back to the board", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   await page.keyboard.press("F10");
   assert.equal(await focused(page), "menu-jeu");
   await page.keyboard.press("Escape");

@@ -3,16 +3,17 @@
 // the first frame is already the final layout, and dialogs opened together leave one another
 // in sight.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { BoardLeft, BoardTop, CellSize, chooseMenu, clickBoard, launchBrowser, nextFrames, NextRowTop, openGame } from "./support.mjs";
+import {
+  BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize, chooseMenu, clickBoard, nextFrames, NextRowTop, openGame,
+  useBrowser,
+} from "./support.mjs";
 
 const Seconds = 1798000000;
 const Phone = { isMobile: true, hasTouch: true };
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 // Text under 12 CSS pixels, controls under 24 by 24, and a dialog's choices that run past their
 // place or into one another, among what is in sight within scope.
@@ -51,7 +52,7 @@ test("zooming in on 1280 x 800 never makes the board smaller, and the menu bar s
   let before = 0;
   for (const zoom of [1, 1.5, 2, 3]) {
     const viewport = { width: Math.round(1280 / zoom), height: Math.round(800 / zoom) };
-    const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport, deviceScaleFactor: zoom });
+    const { context, page, errors } = await openGame(browser(), { seconds: Seconds, viewport, deviceScaleFactor: zoom });
     const box = await page.locator("#board").boundingBox();
     const devicePixels = box.width * zoom;
     assert.ok(devicePixels >= before - 0.5, `at ${zoom * 100} %: ${devicePixels} device pixels, ${before} before`);
@@ -74,13 +75,13 @@ test("on a narrow screen the board takes the width, with its panel, controls and
     [{ width: 400, height: 700 }, { deviceScaleFactor: 1 }],  // a narrow window, its scroll bar beside the page
   ]) {
     const at = `${viewport.width} x ${viewport.height}`;
-    const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport, ...options });
+    const { context, page, errors } = await openGame(browser(), { seconds: Seconds, viewport, ...options });
     const frame = await page.locator("#window").boundingBox();
     assert.ok(frame.x >= 0 && frame.x + frame.width <= viewport.width, `${at}: the window on the screen, ${JSON.stringify(frame)}`);
     const box = await page.locator("#board").boundingBox();
-    const scale = box.width / 355;
+    const scale = box.width / BoardWidth;
     assert.ok(CellSize * scale >= 24, `${at}: cells of ${CellSize * scale}`);
-    const cells = { left: box.x + BoardLeft * scale, right: box.x + (BoardLeft + 12 * CellSize) * scale, bottom: box.y + (NextRowTop + CellSize) * scale };
+    const cells = { left: box.x + BoardLeft * scale, right: box.x + (BoardLeft + BoardCells * CellSize) * scale, bottom: box.y + (NextRowTop + CellSize) * scale };
     assert.ok(cells.left >= 0 && cells.right <= viewport.width && cells.right >= viewport.width * 0.9, `${at}: ${JSON.stringify(cells)}`);
     const panel = await page.locator("#panel-view").boundingBox();
     assert.ok(panel && panel.width > 0 && panel.y + panel.height <= box.y + BoardTop * scale, `${at}: the panel above the board`);
@@ -131,7 +132,7 @@ test("the first frame is already the final layout, while the program is still on
     { viewport: { width: 1280, height: 800 } },
     { viewport: { width: 412, height: 823 }, deviceScaleFactor: 2.625, ...Phone },
   ]) {
-    const { context, page, errors } = await openGame(browser, {
+    const { context, page, errors } = await openGame(browser(), {
       seconds: Seconds,
       ...options,
       setUp: async (fresh) => {
@@ -162,7 +163,7 @@ test("the first frame is already the final layout, while the program is still on
 });
 
 test("at 1280 x 800, of three dialogs open, none hides another whole, and the top one can be closed", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, viewport: { width: 1280, height: 800 } });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, viewport: { width: 1280, height: 800 } });
   // A page taller than the screen, as with the day's table under the window: the room kept for the
   // scroll bar is no place for a dialog.
   await page.evaluate(() => { document.body.style.minHeight = "150vh"; });

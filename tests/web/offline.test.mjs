@@ -2,23 +2,21 @@
 // only the site's own addresses.
 import assert from "node:assert/strict";
 import { dirname, join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  clickBoard, launchBrowser, nextFrames, oracleFolder, readBoard, runOracle, shownOf, siteDir, siteUrl, waitForBoard,
+  clickBoard, nextFrames, oracleFolder, readBoard, runOracle, shownOf, siteDir, siteUrl, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const { startServer } = await import(join(dirname(fileURLToPath(import.meta.url)), "../../tools/web-server.mjs"));
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 test("with the server stopped after one visit, the page loads again and plays", async () => {
   const server = await startServer({ root: siteDir });  // a server of this test's own, to stop
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const context = await browser().newContext({ viewport: { width: 800, height: 600 } });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
@@ -51,7 +49,7 @@ test("with the server stopped after one visit, the page loads again and plays", 
 });
 
 test("once the worker keeps the site, a deeper address is the network's answer, and the page still loads", async () => {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const context = await browser().newContext({ viewport: { width: 800, height: 600 } });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));

@@ -5,11 +5,11 @@
 // and records stored without the mark still resume.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  answerParsWith, BoardLeft, BoardTop, CellSize, clickBoard, dealHash, dealSteps, filesSettled, launchBrowser, nextFrames, openGame, oracleFolder,
-  runOracle, storedFile, storedFiles, waitForBoard,
+  answerParsWith, BoardCells, BoardLeft, BoardTop, CellSize, clickBoard, dealHash, dealSteps, filesSettled,
+  HintRowStep, nextFrames, openGame, oracleFolder, runOracle, storedFile, storedFiles, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
@@ -19,15 +19,13 @@ const ParTimeout = 120000;
 // The page's par budget, in positions made: the native solver given the same finds the same line.
 const ParNodes = 1200000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 const grouped = (number) => String(number).replace(/\B(?=(\d{3})+(?!\d))/g, "\u00a0");
 const endLine = (page) => page.locator("#game-end").textContent();
-const cellOfClick = ([x, y]) => Math.floor((y - BoardTop) / CellSize) * 12 + Math.floor((x - BoardLeft) / CellSize);
+const cellOfClick = ([x, y]) => Math.floor((y - BoardTop) / CellSize) * BoardCells + Math.floor((x - BoardLeft) / CellSize);
 const clicksOf = (cell) => {
-  const point = [BoardLeft + CellSize * (cell % 16) + CellSize / 2, BoardTop + CellSize * Math.floor(cell / 16) + CellSize / 2];
+  const point = [BoardLeft + CellSize * (cell % HintRowStep) + CellSize / 2, BoardTop + CellSize * Math.floor(cell / HintRowStep) + CellSize / 2];
   return ["click", ...point, "click", ...point];
 };
 
@@ -38,7 +36,7 @@ function nativePar(deal) {
   const score = Number(/^score (\d+)$/m.exec(text)[1]);
   const moves = /^coups(.*)$/m.exec(text)[1].trim().split(/\s+/).filter(Boolean).map((move) => {
     const [row, column] = move.split(",").map(Number);
-    return row * 16 + column;
+    return row * HintRowStep + column;
   });
   return { score, moves };
 }
@@ -84,7 +82,7 @@ async function useHint(page) {
 }
 
 test("a Normal game ends beside the best score found for its deal: the native solver's, a line the core replays to it", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   const game = wholeGame(Seconds, 0);
   await playClicks(page, game.clicks);
   await page.locator("#game-end", { hasText: /Meilleur score trouvé : \d/ }).waitFor({ timeout: ParTimeout });
@@ -120,7 +118,7 @@ test("a deal changed while the par's worker still loads has its par searched all
     if (first) { first = false; await new Promise((resolve) => setTimeout(resolve, 1000)); }
     await route.continue().catch(() => {});
   });
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp });
   await page.waitForFunction(() => typeof parWorker !== "undefined" && parWorker !== null, null, { timeout: 10000 });
   const deal = 7;
   await page.evaluate((hash) => { location.hash = hash; }, dealHash(deal, 0));
@@ -134,7 +132,7 @@ test("a Décalage Fou game has no par: its end says only that the hint was used"
   const deal = 42;
   const game = wholeGame(deal, 1);
   assert.ok(game.end.gameOver);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, hash: dealHash(deal, 1) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, hash: dealHash(deal, 1) });
   await useHint(page);
   await playClicks(page, game.clicks);
   await page.locator("#game-end", { hasText: "indice" }).waitFor({ timeout: 10000 });
@@ -145,7 +143,7 @@ test("a Décalage Fou game has no par: its end says only that the hint was used"
 });
 
 test("a game of the day played with the hint says so, is not sendable, stays marked after a reload, and a replay clears it", async () => {
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds });
   const deal = await dayDeal(page);
   await page.evaluate((hash) => { location.hash = hash; }, dealHash(deal, 0));
   await page.waitForFunction((deal) => document.getElementById("deal-number").textContent.includes("n° " + deal), deal);
@@ -177,13 +175,13 @@ test("a game of the day played with the hint says so, is not sendable, stays mar
 
 test("a finished game's stored record resumes as it was kept: without the mark, as records were before it, or with it", async () => {
   // The deal of the day of the fixed clock, read once from the page.
-  const first = await openGame(browser, { seconds: Seconds });
+  const first = await openGame(browser(), { seconds: Seconds });
   const deal = await dayDeal(first.page);
   await first.context.close();
   const { actions } = wholeGame(deal, 0);
   for (const [mark, marked] of [["", false], [" h", true]]) {
     const record = recordText(deal, 0, actions) + mark;
-    const { context, page, errors } = await openGame(browser, {
+    const { context, page, errors } = await openGame(browser(), {
       seconds: Seconds, storageState: storedFiles({ partie: record }),
     });
     await page.locator("#game-end", { hasText: /Meilleur score trouvé : \d/ }).waitFor({ timeout: ParTimeout });
@@ -200,7 +198,7 @@ test("a finished game's stored record resumes as it was kept: without the mark, 
 test("a game above the search's par is the best line known: said so, and the par of a replay of its deal", async () => {
   const game = wholeGame(Seconds, 0);
   const below = game.end.score - 10;
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: (context) => answerParsWith(context, below) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: (context) => answerParsWith(context, below) });
   await page.waitForFunction((deal) => typeof parsFound !== "undefined" && parsFound.has(deal), Seconds);
   await playClicks(page, game.clicks);
   await page.locator("#game-end", { hasText: "meilleure partie connue" }).waitFor({ timeout: 10000 });

@@ -11,22 +11,18 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 
 import {
-  answerParsWith, clickBoard, dealHash, dealSteps, filesSettled, launchBrowser, nextFrames, readBoard, siteDir, siteUrl, waitForBoard,
+  answerParsWith, BoardCells, BoardHeight, BoardLeft, BoardTop, BoardWidth, CellSize, clickBoard, dealHash, dealSteps, filesSettled,
+  nextFrames, readBoard, siteDir, siteUrl, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const serverDir = process.env.GRIBOUK_SERVER_DIR;
 const RecordKey = "gribouk:partie";
 const WaitingKey = "gribouk:envois";
 
-let browser, folder;
-before(async () => {
-  browser = await launchBrowser();
-  folder = mkdtempSync(join(tmpdir(), "gribouk-table-"));
-});
-after(async () => {
-  await browser.close();
-  rmSync(folder, { recursive: true, force: true });
-});
+const browser = useBrowser();
+let folder;
+before(() => { folder = mkdtempSync(join(tmpdir(), "gribouk-table-")); });
+after(() => { rmSync(folder, { recursive: true, force: true }); });
 
 // A search of the day's par with a budget in positions: done in a moment, the same par every time.
 const TinyParSearch = ["--par-nodes", "2000", "--par-threads", "1"];
@@ -65,8 +61,8 @@ async function playActions(page, actions) {
   const box = await page.locator("#board").boundingBox();
   for (const action of actions) {
     if (action === 255) { await page.click("#cmd-40005"); continue; }
-    const x = box.x + ((5 + 20 * (action % 12) + 10) * box.width) / 355;
-    const y = box.y + ((55 + 20 * Math.floor(action / 12) + 10) * box.height) / 334;
+    const x = box.x + ((BoardLeft + CellSize * (action % BoardCells) + CellSize / 2) * box.width) / BoardWidth;
+    const y = box.y + ((BoardTop + CellSize * Math.floor(action / BoardCells) + CellSize / 2) * box.height) / BoardHeight;
     await page.mouse.click(x, y);
     await page.mouse.click(x, y);
   }
@@ -74,7 +70,7 @@ async function playActions(page, actions) {
 }
 
 async function openPage(url, hash = "", setUp = null) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  const context = await browser().newContext({ viewport: { width: 800, height: 900 } });
   context.setDefaultTimeout(20000);
   if (setUp) await setUp(context);
   const page = await context.newPage();

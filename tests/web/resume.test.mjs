@@ -2,19 +2,17 @@
 // that board, next row, score, undo and generator are as before and the game goes on as the
 // core's does; with or without the deal in the address. A damaged record is dropped.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  actionsOf, dealHash, dealLabel, expectStep, launchBrowser, nextFrames, openGame, oracleFolder, plainLabel,
-  playAction, readBoard, recordPanelTexts, runOracle, shownOf, storedFile, storedFiles, waitForBoard,
+  actionsOf, BoardCells, dealHash, dealLabel, expectStep, nextFrames, openGame, oracleFolder, plainLabel, playAction,
+  readBoard, recordPanelTexts, runOracle, shownOf, storedFile, storedFiles, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 const CrazySettings = { "Reglages.cfg": "1 0 0 " };
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 // The oracle's steps after those the start makes: the start-up, and the address's deal if any.
 function stepsAfter(files, start, actions) {
@@ -58,7 +56,7 @@ test("a reload in the middle of a game resumes it: board, next row, score, undo 
     const played = stepsAfter(files, start, actions);
     const goingOn = stepsAfter(files, start, [...actions, "undo", "play"]).slice(played.length);
 
-    const { context, page, errors } = await openGame(browser, {
+    const { context, page, errors } = await openGame(browser(), {
       seconds: Seconds, storageState: storedFiles(files), setUp: recordPanelTexts, hash: deal ? dealHash(...deal) : "",
     });
     for (const step of played) await playAction(page, step.action);
@@ -80,7 +78,7 @@ test("a reload in the middle of a game resumes it: board, next row, score, undo 
 
 test("a finished game resumes finished, without asking for a name again", async () => {
   const steps = stepsAfter({}, ["deal", 5, 0], ["play"]);
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, hash: dealHash(5, 0), setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, hash: dealHash(5, 0), setUp: recordPanelTexts });
   for (const step of steps) await playAction(page, step.action);
   await page.locator("#dlg-name").waitFor({ state: "visible" });
   await page.reload();
@@ -94,11 +92,12 @@ test("a finished game resumes finished, without asking for a name again", async 
 // A cell of deal 12 in Normal that lights no block: no neighbour has its colour.
 function loneCell() {
   const board = runOracle(oracleFolder(), Seconds, ["deal", 12, 0]).steps[1].board;
-  for (let r = 0; r < 12; r++)
-    for (let c = 0; c < 12; c++) {
+  const inside = ([y, x]) => y >= 0 && y < BoardCells && x >= 0 && x < BoardCells;
+  for (let r = 0; r < BoardCells; r++)
+    for (let c = 0; c < BoardCells; c++) {
       const colour = board[r][c];
-      const neighbours = [[r - 1, c], [r + 1, c], [r, c - 1], [r, c + 1]].filter(([y, x]) => y >= 0 && y < 12 && x >= 0 && x < 12);
-      if (neighbours.every(([y, x]) => board[y][x] !== colour)) return r * 12 + c;
+      const neighbours = [[r - 1, c], [r + 1, c], [r, c - 1], [r, c + 1]].filter(inside);
+      if (neighbours.every(([y, x]) => board[y][x] !== colour)) return r * BoardCells + c;
     }
   throw new Error("no lone cell");
 }
@@ -114,7 +113,7 @@ test("a record that does not replay is dropped with a notice and a new game star
   for (const record of damaged) {
     const state = storedFiles(files);
     state.origins[0].localStorage.push({ name: "gribouk:partie", value: record });
-    const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: state });
+    const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: state });
     await nextFrames(page);
     assert.match(await page.locator("#deal-notice").textContent(), /pas pu être reprise/, record.slice(0, 40));
     assert.deepEqual(await readBoard(page, "boules"), shownOf(clockDeal), record.slice(0, 40));
@@ -128,7 +127,7 @@ test("a record that does not replay is dropped with a notice and a new game star
   // The address names the damaged record's own deal: that deal starts anew.
   const state = storedFiles(files);
   state.origins[0].localStorage.push({ name: "gribouk:partie", value: "12 0 " + hex(loneCell()) });
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, storageState: state, hash: dealHash(12, 0) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, storageState: state, hash: dealHash(12, 0) });
   await nextFrames(page);
   assert.match(await page.locator("#deal-notice").textContent(), /pas pu être reprise/);
   assert.deepEqual(await readBoard(page, "boules"), shownOf(runOracle(oracleFolder(files), Seconds, ["deal", 12, 0]).steps[1]));
@@ -151,7 +150,7 @@ test("two tabs each resume their own game after a reload, and a new tab resumes 
   const [firstDeal, secondDeal] = [["deal", 21, 0], ["deal", 22, 0]];
   const first = stepsAfter({}, firstDeal, playOn({}, firstDeal, [], { moves: 5 }));
   const second = stepsAfter({}, secondDeal, playOn({}, secondDeal, [], { moves: 3 }));
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts, hash: dealHash(21, 0) });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts, hash: dealHash(21, 0) });
   const other = await openTab(context, errors, dealHash(22, 0));
   for (const step of first) await playAction(page, step.action);
   for (const step of second) await playAction(other, step.action);
@@ -173,7 +172,7 @@ test("two tabs each resume their own game after a reload, and a new tab resumes 
 
 test("a game the full storage cannot keep is told once, and the tab still resumes it", async () => {
   const steps = stepsAfter({}, [], playOn({}, [], [], { moves: 2 }));
-  const { context, page, errors } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const { context, page, errors } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts });
   // Full to the last character: then keys of one character and no value.
   await page.evaluate(() => {
     const fill = (key, value) => { try { localStorage.setItem(key, value); return true; } catch (error) { return false; } };

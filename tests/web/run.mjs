@@ -1,5 +1,5 @@
 // Runs browser test files against the built site, served on 127.0.0.1 at a free port.
-//   node tests/web/run.mjs --site DIR --data DIR --oracle PATH --server DIR FILE.test.mjs...
+//   node tests/web/run.mjs --site DIR --constants FILE --data DIR --oracle PATH --server DIR FILE.test.mjs...
 //   node tests/web/run.mjs --install    (npm ci, when node_modules is not the lockfile's)
 // Each file is a node:test file; it finds the address and folders in GRIBOUK_* variables.
 import { spawnSync } from "node:child_process";
@@ -31,7 +31,7 @@ for (let i = 0; i < args.length; i++) {
   else files.push(resolve(args[i]));
 }
 if (!options.site || files.length === 0) {
-  console.error("usage: node tests/web/run.mjs --site DIR [--data DIR] [--oracle PATH] [--server DIR] [--solver PATH] FILE...");
+  console.error("usage: node tests/web/run.mjs --site DIR [--constants FILE] [--data DIR] [--oracle PATH] [--server DIR] [--solver PATH] FILE...");
   process.exit(2);
 }
 
@@ -41,6 +41,7 @@ const env = {
   ...process.env,
   GRIBOUK_WEB_URL: server.url,
   GRIBOUK_SITE_DIR: resolve(options.site),
+  GRIBOUK_PAGE_CONSTANTS: options.constants ? resolve(options.constants) : "",  // page_constants.js
   GRIBOUK_DATA_DIR: options.data ? resolve(options.data) : "",
   GRIBOUK_ORACLE: options.oracle ? resolve(options.oracle) : "",
   GRIBOUK_SERVER_DIR: options.server ? resolve(options.server) : "",  // gribouk-server and gribouk-autoplay

@@ -3,21 +3,19 @@
 // like two copies of the game in one folder, keep each other's entries; a file too large to be
 // one of the game's is not imported.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  clickAndSettle, expectedPanel, filesSettled, launchBrowser, nextFrames, openGame, oracleFolder, panelTexts, playToTheName, recordPanelTexts,
-  runOracle, storedFile, waitForBoard,
+  clickAndSettle, expectedPanel, filesSettled, nextFrames, openGame, oracleFolder, panelTexts, playToTheName,
+  recordPanelTexts, runOracle, storedFile, useBrowser, waitForBoard,
 } from "./support.mjs";
 
 const Seconds = 1700000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 test("a name left in the field when the page closes still enters, in code page 1252, and the settings keep the old one", async () => {
-  const { context, page } = await openGame(browser, { seconds: Seconds });
+  const { context, page } = await openGame(browser(), { seconds: Seconds });
   await playToTheName(page, Seconds);
   await page.fill("#name-1007", "Le Roi \u2603");  // a snowman: no such character in code page 1252
   await page.reload();  // the name dialog still open
@@ -28,7 +26,7 @@ test("a name left in the field when the page closes still enters, in code page 1
 });
 
 test("an entry placed in one tab keeps the scores another tab saved while the name was asked for", async () => {
-  const { context, page } = await openGame(browser, { seconds: Seconds });
+  const { context, page } = await openGame(browser(), { seconds: Seconds });
   await playToTheName(page, Seconds);
   const other = await context.newPage();
   await other.goto(page.url());
@@ -50,7 +48,7 @@ test("an entry placed in one tab keeps the scores another tab saved while the na
 });
 
 test("a file to import larger than any of the game's is refused and the stored one kept", async () => {
-  const { context, page, errors } = await openGame(browser);
+  const { context, page, errors } = await openGame(browser());
   await page.click("#open-transfer");
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#import-SCORES\\.sco")]);
   await chooser.setFiles({ name: "SCORES.sco", mimeType: "application/octet-stream", buffer: Buffer.alloc((1 << 20) + 1, 0x41) });
@@ -64,7 +62,7 @@ test("a file to import larger than any of the game's is refused and the stored o
 });
 
 test("tabs confirming their names 0, 2 and 5 ms apart keep both entries, and a reset is not undone", async () => {
-  const { context, page: first } = await openGame(browser, { seconds: Seconds });
+  const { context, page: first } = await openGame(browser(), { seconds: Seconds });
   const second = await context.newPage();
   await second.clock.setFixedTime(Seconds * 1000);
   await second.goto(first.url());
@@ -109,7 +107,7 @@ test("tabs confirming their names 0, 2 and 5 ms apart keep both entries, and a r
 
 test("the best score on the panel is the new entry's as soon as it is placed", async () => {
   const played = runOracle(oracleFolder(), Seconds, ["play", "name", "4a6f"]).steps;
-  const { context, page } = await openGame(browser, { seconds: Seconds, setUp: recordPanelTexts });
+  const { context, page } = await openGame(browser(), { seconds: Seconds, setUp: recordPanelTexts });
   await playToTheName(page, Seconds);
   await nextFrames(page);
   assert.equal((await panelTexts(page))[4].text, "0", "the table empty until the name is given");

@@ -1,18 +1,16 @@
 // The page loads, and the deal it draws for a fixed clock is the native core's, also when the
 // server sends the program under a type other than application/wasm.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, nativeDeal, openGame, oracleFolder, readBoard } from "./support.mjs";
+import { nativeDeal, openGame, oracleFolder, readBoard, useBrowser } from "./support.mjs";
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 test("the first deal is the native core's for the same clock", async () => {
   const emptyFolder = oracleFolder();
   for (const seconds of [1700000000, 4294967295]) {
-    const { context, page, errors } = await openGame(browser, { seconds });
+    const { context, page, errors } = await openGame(browser(), { seconds });
     assert.deepEqual(await readBoard(page), nativeDeal(seconds, emptyFolder), `deal at ${seconds}`);
     assert.deepEqual(errors, []);
     await context.close();
@@ -21,7 +19,7 @@ test("the first deal is the native core's for the same clock", async () => {
 
 test("a server that sends the program under another type still gets the same deal", async () => {
   const seconds = 1700000000;
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds,
     setUp: (fresh) => fresh.route("**/gribouk.wasm", async (route) => {
       const response = await route.fetch();

@@ -1,17 +1,16 @@
 // The sounds a game plays, as the native core plays them: the two pops in turn when "Son"
 // is on, none when it is off, the fanfare of a score that enters the table either way.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  chooseMenu, clickAndSettle, clickBoard, hexOf, launchBrowser, nextFrames, openGame, oracleFolder, runOracle, storedFiles,
+  chooseMenu, clickAndSettle, clickBoard, hexOf, nextFrames, openGame, oracleFolder, runOracle, storedFiles,
+  useBrowser,
 } from "./support.mjs";
 
 const Seconds = 1798000000;
 
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
+const browser = useBrowser();
 
 // Keeps every buffer the page starts, before the page's script runs.
 async function RecordSounds(context) {
@@ -52,7 +51,7 @@ test("the pops in turn with Son, none without, the fanfare in both", async () =>
   const games = [steps.slice(1, newGame), steps.slice(newGame + 1)];
   assert.ok(games[1].some((step) => step.sounds.length > 0), "the second game ends in the table too");
 
-  const { context, page, errors } = await openGame(browser, {
+  const { context, page, errors } = await openGame(browser(), {
     seconds: Seconds, storageState: storedFiles(files), setUp: RecordSounds,
   });
   await page.waitForFunction(() => soundBuffers.size === 3);  // decoded once the page is idle

@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 export const siteUrl = process.env.GRIBOUK_WEB_URL;
@@ -12,10 +13,13 @@ export const siteDir = process.env.GRIBOUK_SITE_DIR;
 export const dataDir = process.env.GRIBOUK_DATA_DIR;  // the Windows build's Data folder (BMP)
 export const oraclePath = process.env.GRIBOUK_ORACLE;
 
-export const BoardLeft = 5;
-export const BoardTop = 55;
-export const NextRowTop = 302;
-export const CellSize = 20;
+// The numbers the page shares with the program, as the build wrote them from its headers
+// (page_constants.js, "const A=1,B=2;"): the canvas's size, where the board lies and its cells.
+const pageConstants = process.env.GRIBOUK_PAGE_CONSTANTS
+  ? Object.fromEntries([...readFileSync(process.env.GRIBOUK_PAGE_CONSTANTS, "utf8").matchAll(/([A-Za-z]+)=(\d+)/g)]
+    .map(([, name, value]) => [name, Number(value)]))
+  : {};
+export const { BoardWidth, BoardHeight, BoardLeft, BoardTop, CellSize, BoardCells, HintRowStep } = pageConstants;
 export const TileValues = [0, 1, 2, 3, 4, 10, 20, 30, 40];
 
 // This machine's network is closed, and a test needs nothing of Google's services.
@@ -38,6 +42,15 @@ export function findChromium() {
 
 export function launchBrowser() {
   return chromium.launch({ executablePath: findChromium(), args: browserFlags });
+}
+
+// The test file's browser, launched before its first test and closed after its last:
+// `const browser = useBrowser();`, then `browser()` in the tests.
+export function useBrowser() {
+  let browser;
+  before(async () => { browser = await launchBrowser(); });
+  after(async () => { await browser.close(); });
+  return () => browser;
 }
 
 // A fresh context and page; with seconds, the page's clock stands still at that time;
@@ -98,6 +111,10 @@ export function oracleFolder(files = {}) {
   return folder;
 }
 
+// The next row's top, which only the core's paint knows (the page's scripts never need it): the
+// native core says it.
+export const NextRowTop = oraclePath ? runOracle(oracleFolder(), 0).nextRowTop : undefined;
+
 // Code page 1252 bytes as hex, for the oracle's "name" action (Latin-1 letters only).
 export const hexOf = (text) => Buffer.from(text, "latin1").toString("hex");
 
@@ -118,7 +135,7 @@ export const fileHex = (latin1) => (latin1 === null ? null : Buffer.from(latin1,
 // A press of the main button at canvas pixel (x, y), wherever the canvas is and at its scale.
 export async function clickBoard(page, x, y, { touch = false } = {}) {
   const box = await page.locator("#board").boundingBox();
-  const at = [box.x + ((x + 0.5) * box.width) / 355, box.y + ((y + 0.5) * box.height) / 334];
+  const at = [box.x + ((x + 0.5) * box.width) / BoardWidth, box.y + ((y + 0.5) * box.height) / BoardHeight];
   if (touch) await page.touchscreen.tap(...at);
   else await page.mouse.click(...at);
 }
@@ -275,8 +292,8 @@ export function tilePixels(folder) {
 // reads as null.
 export async function readBoard(page, folder = "formes") {
   const cells = [];
-  for (let r = 0; r < 12; r++) for (let c = 0; c < 12; c++) cells.push([BoardLeft + CellSize * c, BoardTop + CellSize * r]);
-  for (let i = 0; i < 12; i++) cells.push([BoardLeft + CellSize * i, NextRowTop]);
+  for (let r = 0; r < BoardCells; r++) for (let c = 0; c < BoardCells; c++) cells.push([BoardLeft + CellSize * c, BoardTop + CellSize * r]);
+  for (let i = 0; i < BoardCells; i++) cells.push([BoardLeft + CellSize * i, NextRowTop]);
   const known = await page.evaluate((name) => Boolean(window.__tiles && window.__tiles[name]), folder);
   const values = await page.evaluate(({ folder, given, cells, size }) => {
     window.__tiles = window.__tiles || {};
@@ -300,8 +317,8 @@ export async function readBoard(page, folder = "formes") {
     });
   }, { folder, given: known ? null : tilePixels(folder), cells, size: CellSize });
   const board = [];
-  for (let r = 0; r < 12; r++) board.push(values.slice(12 * r, 12 * r + 12));
-  return { board, nextRow: values.slice(144) };
+  for (let r = 0; r < BoardCells; r++) board.push(values.slice(BoardCells * r, BoardCells * (r + 1)));
+  return { board, nextRow: values.slice(BoardCells * BoardCells) };
 }
 
 // The address's fragment of a deal: "#partie=N", with "&mode=fou" in Décalage Fou (mode 1).

@@ -1,8 +1,10 @@
 // Numbered deals: the number under the board, the address that starts a deal, sharing it,
 // the deal of the day, and the record of the game in progress kept across reloads.
 // The record's text is the program's (web/record_text.h): the page only keeps it.
-import { QueueMessage, afterCall, core, ended, page } from "./page.js";
+import { QueueMessage } from "./message_boxes.js";
+import { afterCall } from "./page_calls.js";
 import { LargestDeal, LongestRecordText } from "./page_constants.js";
+import { core, ended } from "./program.js";
 
 const RecordKey = "gribouk:partie";
 const LongestAddressPart = 40;
@@ -91,17 +93,19 @@ function DayOfDeal(deal) {
   return null;
 }
 
-function ShowDeal(deal) {
-  shownDeal = deal;
-  const mode = deal.crazy ? "Décalage Fou" : "Normal";
-  const day = DayOfDeal(deal);
+// The program's call, then the later scripts' steps after it.
+export function ShowDeal(deal, crazy) {
+  shownDeal = { deal, crazy };
+  const mode = crazy ? "Décalage Fou" : "Normal";
+  const day = DayOfDeal(shownDeal);
   dealLabel.textContent = day
-    ? "Partie du jour du " + TwoDigits(day[2]) + "/" + TwoDigits(day[1]) + "/" + day[0] + " · n° " + deal.deal + " · " + mode
-    : "Partie n° " + deal.deal + " · " + mode;
+    ? "Partie du jour du " + TwoDigits(day[2]) + "/" + TwoDigits(day[1]) + "/" + day[0] + " · n° " + deal + " · " + mode
+    : "Partie n° " + deal + " · " + mode;
   ForgetAddressDeal();
+  for (const step of afterCall.showDeal) step(deal, crazy);
 }
 
-function ShowNotice(text) {
+export function ShowNotice(text) {
   noticeLine.textContent = text;
   clearTimeout(noticeTimer);
   noticeTimer = setTimeout(() => { noticeLine.textContent = ""; }, NoticeMilliseconds);
@@ -115,7 +119,7 @@ function ShowNotice(text) {
 let recordLossTold = false;  // told that the game could not be kept, and none kept since
 let sharedRecord = null;    // what this tab last put in localStorage
 
-function StoreRecord(text, played) {
+export function StoreRecord(text, played) {
   let kept = true;
   const keep = (storage) => {
     try {
@@ -148,7 +152,7 @@ function StoredRecord(storage) {
   try { return storage.getItem(RecordKey); } catch (error) { return null; }
 }
 
-function SavedRecord() {
+export function SavedRecord() {
   let text = StoredRecord(sessionStorage);
   // This tab's game is the one a new tab resumes while nothing else has been played since.
   if (text !== null && StoredRecord(localStorage) === text) sharedRecord = text;
@@ -187,16 +191,6 @@ function PlayTodaysDeal() {
   const today = new Date();
   core._PlayDealOfTheDay(today.getUTCFullYear(), today.getUTCMonth() + 1, today.getUTCDate());
 }
-
-Object.assign(page, {
-  storeRecord(text, played) { StoreRecord(text, played); },
-  savedRecord() { return SavedRecord(); },
-  showDeal(deal, crazy) {
-    ShowDeal({ deal, crazy });
-    for (const step of afterCall.showDeal) step(deal, crazy);
-  },
-  showNotice(text) { ShowNotice(text); },
-});
 
 document.getElementById("replay-deal").addEventListener("click", ReplayDeal);
 document.getElementById("share-deal").addEventListener("click", ShareDeal);

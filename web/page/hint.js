@@ -1,7 +1,7 @@
 // "Indice": the solver, in its worker, finds the block to play and the page lights it with the
 // board's own click. An answer comes too late once the board has changed: it is then dropped.
-import { core, ended } from "./page.js";
 import { HintPositionBytes, HintRowStep } from "./page_constants.js";
+import { core, ended } from "./program.js";
 import { viewer } from "./ranking.js";
 
 const hintButton = document.getElementById("hint");

@@ -3,8 +3,10 @@
 // the selection. The cursor is a frame over the canvas, so the board's pixels stay as drawn,
 // and it shows only while the keyboard is used. The panel's values are said in a polite
 // live region.
-import { afterCall, canvas, core, ended, page } from "./page.js";
+import { canvas } from "./canvas.js";
+import { afterCall } from "./page_calls.js";
 import { BoardCells, BoardLeft, BoardTop, BoardWidth, CellSize } from "./page_constants.js";
+import { core, ended } from "./program.js";
 
 // Where the board lies on the canvas: BoardLeft, BoardTop, CellSize and BoardCells, the
 // program's own (page_constants.js).
@@ -51,7 +53,7 @@ export let shownStatus = null;  // the values of the last call, [score, selectio
 
 // Called from the paint: the text changes after the frame, so that the click's frame does not
 // lay out the page again for it.
-function ShowGameStatus(score, selectionValue, over) {
+export function ShowGameStatus(score, selectionValue, over) {
   shownStatus = [score, selectionValue, over];
   for (const step of afterCall.showGameStatus) step(score, selectionValue, over);
   let text = "Score : " + score + ".";
@@ -67,7 +69,6 @@ function ShowGameStatus(score, selectionValue, over) {
   });
 }
 
-page.showGameStatus = ShowGameStatus;
 canvas.tabIndex = 0;
 canvas.setAttribute("role", "application");  // a screen reader hands the arrows to the board
 canvas.setAttribute("aria-label", "Plateau de Gribouk : les flèches choisissent une case, Entrée ou Espace la joue, Échap efface la sélection");

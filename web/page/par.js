@@ -7,7 +7,8 @@
 // both. The par above the day's table is the same.
 import { shownDeal } from "./deal.js";
 import { shownStatus } from "./keyboard.js";
-import { DoAfterCall, core } from "./page.js";
+import { DoAfterCall } from "./page_calls.js";
+import { core } from "./program.js";
 import { viewer } from "./ranking.js";
 
 const MostParsKept = 32;

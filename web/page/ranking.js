@@ -3,11 +3,15 @@
 // plays a game of the table on the board through the program while the player's own game
 // waits. The program checks and plays every game; whatever the server says goes into the
 // page as text only.
+import { canvas } from "./canvas.js";
 import { DayMilliseconds, TellViewing } from "./deal.js";
+import { SetDialogActions } from "./dialogs.js";
 import { shownStatus } from "./keyboard.js";
-import { CloseMenus, DoAfterCall, canvas, core, dialogActions, ended, page } from "./page.js";
+import { CloseMenus } from "./menus.js";
+import { AnswerLaterCall, DoAfterCall } from "./page_calls.js";
 import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
 import { TakeDayPar } from "./par.js";
+import { core, ended } from "./program.js";
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
@@ -298,10 +302,10 @@ function IsDealOfTheDay(deal, mode) {
   });
 }
 
-page.takeFinishedGame = (deal, mode, moves, name) => {
+AnswerLaterCall("takeFinishedGame", (deal, mode, moves, name) => {
   if (moves.length === 0 || moves.length > MostMoves || !IsDealOfTheDay(deal, mode)) return;
   finishedGame = { deal, mode, moves: MovesToBase64(moves), name };
-};
+});
 
 // After every paint of the player's board: once no pair is left, the program says whether
 // the game can be sent.
@@ -488,11 +492,11 @@ function CloseViewer() {
 
 // ---- Wiring ---------------------------------------------------------------------------------
 
-dialogActions["dlg-viewer"] = { ok: CloseViewer, cancel: CloseViewer };
+SetDialogActions("dlg-viewer", { ok: CloseViewer, cancel: CloseViewer });
 // Esc while no control of it has the focus.
 viewerDialog.addEventListener("cancel", CloseViewer);
 sendNameDialog.addEventListener("cancel", () => sendNameDialog.close());
-dialogActions["dlg-send-name"] = { ok: ConfirmSendName, cancel() { sendNameDialog.close(); } };
+SetDialogActions("dlg-send-name", { ok: ConfirmSendName, cancel() { sendNameDialog.close(); } });
 sendButton.addEventListener("click", SendFinishedGame);
 document.getElementById("refresh-ranking").addEventListener("click", LoadTables);
 document.getElementById("viewer-step").addEventListener("click", StepViewer);

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "nested_search.h"
+#include "random_games.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int Codes = 8 * MaxCells;
 
@@ -18,26 +17,7 @@ struct Policy {
 
 struct Rollouts {
   const NrpaSettings& settings;
-  Clock::time_point deadline;
-  uint64_t random;
-  uint64_t games = 0;
-  bool late = false;
-  // The clock is read every 16 games; once late, every level stops.
-  bool OutOfTime() {
-    if ((++games & 15) == 0 && Clock::now() >= deadline) late = true;
-    return late;
-  }
-  double Uniform() {
-    random ^= random << 13;
-    random ^= random >> 7;
-    random ^= random << 17;
-    return static_cast<double>(random >> 11) * (1.0 / 9007199254740992.0);
-  }
-};
-
-struct Scored {
-  int32_t score = INT32_MIN;
-  std::vector<Move> moves;
+  RolloutBudget budget;
 };
 
 int MoveCode(const Position& position, Move move) {
@@ -76,7 +56,7 @@ Scored Playout(Position position, const Policy& policy, Rollouts& rollouts) {
   Choice choice;
   while (blocks.count > 0) {
     ListChoices(position, blocks, kept, policy, choice);
-    double draw = rollouts.Uniform() * choice.sum;
+    double draw = rollouts.budget.Uniform() * choice.sum;
     int pick = 0;
     while (pick < choice.count - 1 && (draw -= choice.odds[pick]) > 0) pick++;
     const Move move = choice.move[pick];
@@ -111,11 +91,11 @@ void Adapt(Policy& policy, const Position& start, const std::vector<Move>& line,
 Scored Nrpa(const Position& start, int level, Policy policy, Rollouts& rollouts) {
   if (level == 0) {
     Scored played = Playout(start, policy, rollouts);
-    rollouts.OutOfTime();
+    rollouts.budget.OutOfTime();
     return played;
   }
   Scored best;
-  for (int i = 0; i < rollouts.settings.iterations && !rollouts.late; i++) {
+  for (int i = 0; i < rollouts.settings.iterations && !rollouts.budget.late; i++) {
     Scored found = Nrpa(start, level - 1, policy, rollouts);
     if (found.score >= best.score) best = std::move(found);
     Adapt(policy, start, best.moves, rollouts);
@@ -126,19 +106,7 @@ Scored Nrpa(const Position& start, int level, Policy policy, Rollouts& rollouts)
 }  // namespace
 
 Line NrpaSearchLine(const Position& start, const NrpaSettings& settings, double seconds, uint64_t seed) {
-  Rollouts rollouts{settings,
-                    Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-                    seed * 0x9e3779b97f4a7c15ull + 1};
-  Line best = GreedyLine(start);
-  do {
-    Scored found = Nrpa(start, settings.level, Policy{}, rollouts);
-    if (found.score > best.score) {
-      best.score = found.score;
-      best.value = found.score;
-      best.moves = found.moves;
-      best.nodes = rollouts.games;
-    }
-  } while (!rollouts.late && Clock::now() < rollouts.deadline);
-  best.width = settings.level;
-  return best;
+  Rollouts rollouts{settings, RolloutBudget(seconds, seed, 16)};  // the clock read every 16 games
+  return BestOfSearches(start, rollouts.budget, settings.level,
+                        [&] { return Nrpa(start, settings.level, Policy{}, rollouts); });
 }

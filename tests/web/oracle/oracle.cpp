@@ -1,9 +1,9 @@
 // gribouk-oracle [--seed N] ACTION...
 // The game's core on the host, driven as the page drives it, for the browser tests to
 // compare the page with. It runs in the current directory, reading and writing
-// Reglages.cfg and SCORES.sco there as the game does, and prints one JSON object: the seed
-// and, for the start-up and after each action, the game as the player sees it and the
-// bytes of both files.
+// Reglages.cfg and SCORES.sco there as the game does, and prints one JSON object: the seed,
+// the top of the next row in the window (nextRowTop), and, for the start-up and after each
+// action, the game as the player sees it and the bytes of both files.
 //
 // Actions, each its own arguments:
 //   click X Y              a click at the client point (X, Y)
@@ -25,6 +25,7 @@
 
 #include "data_folder/data_folder.h"
 #include "rules/board_click.h"
+#include "rules/board_layout.h"
 #include "rules/game_record.h"
 #include "rules/game_state.h"
 #include "rules/settings.h"
@@ -252,7 +253,7 @@ int main(int argc, char** argv) {
   LoadSettings(game);
   LoadScores();
   NewBoard(game);
-  printf("{\"seed\":%u,\"steps\":[", seed);
+  printf("{\"seed\":%u,\"nextRowTop\":%d,\"steps\":[", seed, NextRowTop);
   PrintStep("\"start\"");
 
   while (next < argc) {
