@@ -6,15 +6,16 @@
 
 #include "drawing.h"
 #include "font.h"
+#include "rules/board_layout.h"
+#include "rules/game_state.h"
 #include "tiles.h"
+#include "window_layout/window_layout.h"
 
 namespace {
 const Rgb kWhite = {1.0, 1.0, 1.0};
 const Rgb kInk = {0.05, 0.06, 0.14};
 const Rgb kCaption = {0.86, 0.89, 1.0};
 
-// Where the program puts the board, the waiting row and its five values.
-const double kBoardLeft = 5, kBoardTop = 55, kWaitingRowTop = 302;
 const double kPanelLeft = 250;
 // The board's frame, from its top edge to its bottom one, the waiting row within it.
 const double kFrameTop = 51, kFrameBottom = 326;
@@ -35,7 +36,7 @@ const Slot kSlots[] = {
 };
 
 void DrawBackdrop(cairo_t* cr) {
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kBackgroundHeight);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, BackgroundHeight);
   AddColourStop(sky, 0.0, {0.22, 0.19, 0.46});
   AddColourStop(sky, 1.0, {0.09, 0.10, 0.24});
   cairo_set_source(cr, sky);
@@ -45,9 +46,9 @@ void DrawBackdrop(cairo_t* cr) {
   uint32_t state = 2024;
   for (int i = 0; i < 18; ++i) {
     state = state * 1103515245u + 12345u;
-    double x = (state >> 8) % kBackgroundWidth;
+    double x = (state >> 8) % BackgroundWidth;
     state = state * 1103515245u + 12345u;
-    double y = (state >> 8) % kBackgroundHeight;
+    double y = (state >> 8) % BackgroundHeight;
     state = state * 1103515245u + 12345u;
     double radius = 8 + (state >> 8) % 28;
     cairo_new_sub_path(cr);
@@ -63,7 +64,7 @@ void DrawTitle(cairo_t* cr) {
   UseCaptionFont(cr, 38);
   cairo_text_extents_t whole;
   cairo_text_extents(cr, "Gribouk", &whole);
-  double x = (kBackgroundWidth - whole.x_advance) / 2;
+  double x = (BackgroundWidth - whole.x_advance) / 2;
   const double baseline = 40;
   for (int i = 0; i < 7; ++i) {
     cairo_text_extents_t letter;
@@ -97,13 +98,13 @@ void DrawBoardFrame(cairo_t* cr) {
   SetColour(cr, {0.55, 0.60, 0.95}, 0.6);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  for (int row = 0; row < 12; ++row)
-    for (int column = 0; column < 12; ++column)
-      DrawEmptyCell(cr, kBoardLeft + kCellSize * column, kBoardTop + kCellSize * row);
-  for (int column = 0; column < 12; ++column) DrawEmptyCell(cr, kBoardLeft + kCellSize * column, kWaitingRowTop);
+  for (int row = 0; row < BoardSize; ++row)
+    for (int column = 0; column < BoardSize; ++column)
+      DrawEmptyCell(cr, BoardLeft + CellSize * column, BoardTop + CellSize * row);
+  for (int column = 0; column < BoardSize; ++column) DrawEmptyCell(cr, BoardLeft + CellSize * column, NextRowTop);
   // The groove between the board and the waiting row.
-  cairo_move_to(cr, kBoardLeft, 298.5);
-  cairo_line_to(cr, kBoardLeft + 240, 298.5);
+  cairo_move_to(cr, BoardLeft, 298.5);
+  cairo_line_to(cr, BoardLeft + BoardSize * CellSize, 298.5);
   SetColour(cr, {0.55, 0.60, 0.95}, 0.45);
   cairo_stroke(cr);
 }
@@ -134,7 +135,7 @@ void DrawStar(cairo_t* cr, double cx, double cy, double outer) {
 }
 
 void DrawPanel(cairo_t* cr) {
-  LeftRoundedRectangle(cr, kPanelLeft - 0.5, kFrameTop + 0.5, kBackgroundWidth - kPanelLeft + 1, kFrameBottom - kFrameTop - 1, 6);
+  LeftRoundedRectangle(cr, kPanelLeft - 0.5, kFrameTop + 0.5, BackgroundWidth - kPanelLeft + 1, kFrameBottom - kFrameTop - 1, 6);
   SetColour(cr, kWhite, 0.08);
   cairo_fill_preserve(cr);
   SetColour(cr, {0.55, 0.60, 0.95}, 0.5);
@@ -144,7 +145,7 @@ void DrawPanel(cairo_t* cr) {
   double centre = kPanelLeft + 50;
   UseCaptionFont(cr, kCaptionSize);
   for (const Slot& slot : kSlots) {
-    LeftRoundedRectangle(cr, kPanelLeft + 1, slot.top, kBackgroundWidth - kPanelLeft - 1, slot.height, 4);
+    LeftRoundedRectangle(cr, kPanelLeft + 1, slot.top, BackgroundWidth - kPanelLeft - 1, slot.height, 4);
     SetColour(cr, kWhite);
     cairo_fill(cr);
     DrawCentredText(cr, slot.caption, centre, slot.captionBaseline);
@@ -173,8 +174,8 @@ std::string PictureLayoutScript() {
   std::string slots;
   for (const Slot& slot : kSlots) {
     const double top = slot.captionBaseline - kCaptionSize;
-    slots += (slots.empty() ? "" : ",") + box(kPanelLeft, top, kBackgroundWidth - kPanelLeft, slot.top + slot.height + 1 - top);
+    slots += (slots.empty() ? "" : ",") + box(kPanelLeft, top, BackgroundWidth - kPanelLeft, slot.top + slot.height + 1 - top);
   }
-  return "const PictureLayout={cell:" + std::to_string(kCellSize) + ",board:" + box(0, kFrameTop - 3, kPanelLeft, kFrameBottom - kFrameTop + 6) +
+  return "const PictureLayout={cell:" + std::to_string(CellSize) + ",board:" + box(0, kFrameTop - 3, kPanelLeft, kFrameBottom - kFrameTop + 6) +
          ",slots:[" + slots + "]};\n";
 }

@@ -4,9 +4,8 @@
 
 #include <string>
 
-const int kBackgroundWidth = 355;
-const int kBackgroundHeight = 334;
-
+// Drawn BackgroundWidth by BackgroundHeight (window_layout/window_layout.h), the board's well
+// where rules/board_layout.h puts it.
 void DrawBackground(cairo_t* cr);
 
 // The script that tells the page where the board's frame and the panel's slots lie in the

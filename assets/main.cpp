@@ -20,6 +20,7 @@
 #include "sounds.h"
 #include "tiles.h"
 #include "wave_file.h"
+#include "window_layout/window_layout.h"
 
 namespace {
 enum Output { kBmp, kIcon, kPng };
@@ -54,7 +55,7 @@ bool WriteTileSet(const std::string& folder, TileSet tileSet) {
   bool ok = true;
   for (int value : kTileValues) {
     std::string path = folder + "/" + std::to_string(value) + ".bmp";
-    ok = DrawPicture(path, kCellSize, kCellSize, kBmp, [&](cairo_t* cr) { DrawTile(cr, tileSet, value); }) && ok;
+    ok = DrawPicture(path, CellSize, CellSize, kBmp, [&](cairo_t* cr) { DrawTile(cr, tileSet, value); }) && ok;
   }
   return ok;
 }
@@ -88,13 +89,13 @@ bool WriteWebPictures(const std::string& web) {
   if (!MakeFolder(web)) return false;
   const TileSet tileSets[] = {kShapes, kBalls};
   auto paintSheet = [&](cairo_t* sheet) {
-    CopyPicture(sheet, 0, 0, kBackgroundWidth, kBackgroundHeight, DrawBackground);
+    CopyPicture(sheet, 0, 0, BackgroundWidth, BackgroundHeight, DrawBackground);
     for (int set = 0; set < 2; set++)
       for (int i = 0; i < 9; i++)
-        CopyPicture(sheet, kCellSize * i, kBackgroundHeight + kCellSize * set, kCellSize, kCellSize,
+        CopyPicture(sheet, CellSize * i, BackgroundHeight + CellSize * set, CellSize, CellSize,
                     [&](cairo_t* cr) { DrawTile(cr, tileSets[set], kTileValues[i]); });
   };
-  bool ok = DrawPicture(web + "/pictures.png", kBackgroundWidth, kBackgroundHeight + 2 * kCellSize, kPng, paintSheet);
+  bool ok = DrawPicture(web + "/pictures.png", BackgroundWidth, BackgroundHeight + 2 * CellSize, kPng, paintSheet);
   cairo_surface_t* glyphs = DrawPanelGlyphs();
   const std::string glyphPicture = web + "/panel_glyphs.png";
   ok = Report(glyphs != nullptr && WritePng(glyphPicture, glyphs), glyphPicture) && ok;
@@ -109,6 +110,11 @@ bool WriteWebPictures(const std::string& web) {
   constantsOut << PageConstantsScript();
   constantsOut.close();
   ok = Report(static_cast<bool>(constantsOut), constants) && ok;
+  const std::string codes = web + "/refusal_codes.js";
+  std::ofstream codesOut(codes, std::ios::binary);
+  codesOut << RefusalCodesModule();
+  codesOut.close();
+  ok = Report(static_cast<bool>(codesOut), codes) && ok;
   ok = MakeFolder(web + "/dialogs") && WritePageDialogs(GRIBOUK_RESOURCE_SCRIPT, {GRIBOUK_RESOURCE_HEADER, GRIBOUK_COMMAND_HEADER}, web + "/dialogs") && ok;
   for (int size : {192, 512}) {
     std::string path = web + "/icon-" + std::to_string(size) + ".png";
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
   bool ok = MakeFolder(data + "/formes") && MakeFolder(data + "/boules") && MakeFolder(generated);
   if (!ok) return 1;
 
-  ok = DrawPicture(data + "/fond.bmp", kBackgroundWidth, kBackgroundHeight, kBmp, DrawBackground) && ok;
+  ok = DrawPicture(data + "/fond.bmp", BackgroundWidth, BackgroundHeight, kBmp, DrawBackground) && ok;
   ok = WriteTileSet(data + "/formes", kShapes) && ok;
   ok = WriteTileSet(data + "/boules", kBalls) && ok;
   ok = Report(WriteWave(data + "/Gribo1.wav", RisingPop()), data + "/Gribo1.wav") && ok;

@@ -6,3 +6,8 @@
 #include <string>
 
 std::string PageConstantsScript();
+
+// The codes of the server's refusals that the page says in French (server/refusal.h), as a
+// module of the page's later part (refusal_codes.js): only what is sent after the first paint
+// needs them.
+std::string RefusalCodesModule();

@@ -14,11 +14,11 @@ const Rgb kWellBottom = {0.11, 0.14, 0.26};
 // `shade`, which this takes over.
 void FillFramedCell(cairo_t* cr, Rgb edge, cairo_pattern_t* shade, Rgb from, Rgb to) {
   SetColour(cr, edge);
-  cairo_rectangle(cr, 0, 0, kCellSize, kCellSize);
+  cairo_rectangle(cr, 0, 0, CellSize, CellSize);
   cairo_fill(cr);
   AddColourStop(shade, 0.0, from);
   AddColourStop(shade, 1.0, to);
-  RoundedRectangle(cr, 1, 1, kCellSize - 2, kCellSize - 2, 2);
+  RoundedRectangle(cr, 1, 1, CellSize - 2, CellSize - 2, 2);
   cairo_set_source(cr, shade);
   cairo_fill(cr);
   cairo_pattern_destroy(shade);
@@ -90,7 +90,7 @@ void DrawBall(cairo_t* cr, int colour, bool highlighted) {
 void DrawEmptyCell(cairo_t* cr, double x, double y) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
-  FillFramedCell(cr, kGridLine, cairo_pattern_create_linear(0, 1, 0, kCellSize - 1), kWellTop, kWellBottom);
+  FillFramedCell(cr, kGridLine, cairo_pattern_create_linear(0, 1, 0, CellSize - 1), kWellTop, kWellBottom);
   cairo_restore(cr);
 }
 
@@ -99,7 +99,7 @@ void DrawShape(cairo_t* cr, int colour, bool highlighted, double x, double y, do
   if (highlighted) base = MixColours(base, kWhite, 0.1);
   cairo_save(cr);
   cairo_translate(cr, x, y);
-  cairo_scale(cr, cellSize / kCellSize, cellSize / kCellSize);
+  cairo_scale(cr, cellSize / CellSize, cellSize / CellSize);
   cairo_pattern_t* fill = cairo_pattern_create_linear(0, 2, 0, 18);
   AddColourStop(fill, 0.0, MixColours(base, kWhite, 0.45));
   AddColourStop(fill, 0.55, base);
@@ -126,5 +126,5 @@ void DrawTile(cairo_t* cr, TileSet tileSet, int value) {
   if (tileSet == kBalls)
     DrawBall(cr, colour, highlighted);
   else
-    DrawShape(cr, colour, highlighted, 0, 0, kCellSize);
+    DrawShape(cr, colour, highlighted, 0, 0, CellSize);
 }

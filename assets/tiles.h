@@ -1,8 +1,9 @@
-// The 20 x 20 cell pictures of the two tile sets.
+// The cell pictures of the two tile sets, CellSize by CellSize (rules/board_layout.h).
 #pragma once
 #include <cairo.h>
 
-const int kCellSize = 20;
+#include "rules/board_layout.h"
+
 enum TileSet { kShapes = 0, kBalls = 1 };
 
 // The empty cell at x, y: the board well, also painted under the board of the background.

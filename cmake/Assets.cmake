@@ -46,6 +46,7 @@ if(EMSCRIPTEN)
   list(APPEND GRIBOUK_ASSET_ARGUMENTS ${GRIBOUK_WEB_DATA_DIR})
   list(APPEND GRIBOUK_ASSET_OUTPUTS
     ${GRIBOUK_WEB_DATA_DIR}/pictures.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.png ${GRIBOUK_WEB_DATA_DIR}/panel_glyphs.js ${GRIBOUK_WEB_DATA_DIR}/page_constants.js
+    ${GRIBOUK_WEB_DATA_DIR}/refusal_codes.js
     ${GRIBOUK_WEB_DATA_DIR}/dialogs/OptionsDialog.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/ScoresDialog.html
     ${GRIBOUK_WEB_DATA_DIR}/dialogs/NameDialog.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/HelpBox.html
     ${GRIBOUK_WEB_DATA_DIR}/dialogs/AboutBox.html ${GRIBOUK_WEB_DATA_DIR}/dialogs/MainMenu.html
@@ -53,9 +54,10 @@ if(EMSCRIPTEN)
 endif()
 
 file(GLOB GRIBOUK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.h)
-# The program's headers, templates and texts the page's constants and dialogs are written from
-# (assets/page_constants.cpp, assets/page_dialogs.cpp).
-foreach(header rules/board_layout.h rules/game_state.h server/submission.h server/wire_record.h
+# The program's headers, templates and texts the pictures are drawn to and the page's constants
+# and dialogs are written from (assets/page_constants.cpp, assets/page_dialogs.cpp).
+foreach(header rules/board_layout.h rules/game_state.h window_layout/window_layout.h server/refusal.h
+               server/submission.h server/wire_record.h
                web/hint_position.h web/record_text.h web/cp1252.cpp resources/gribouk.rc resources/resource.h
                commands/menu_commands.h dialogs/help_about_texts.h dialogs/help_about_texts.cpp)
   list(APPEND GRIBOUK_ASSET_SOURCES ${CMAKE_SOURCE_DIR}/${header})

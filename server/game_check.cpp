@@ -25,31 +25,33 @@ static std::string MoveName(size_t index, uint8_t action) {
          std::to_string(action % BoardSize) + ")";
 }
 
-bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, std::string& error) {
+bool CheckGame(const Submission& submission, int64_t now, CheckedGame& checked, Refusal& refusal) {
   if (!FindDay(submission.deal, submission.mode, now, checked.day)) {
     int64_t otherDay;
     const GameMode other = submission.mode == Normal ? CrazyShift : Normal;
-    error = FindDay(submission.deal, other, now, otherDay) ? "deal: the deal of the day of the other mode"
-                                                           : "deal: not a deal of the day";
+    refusal = FindDay(submission.deal, other, now, otherDay)
+                  ? Refusal{RefusedDealOtherMode, "deal: the deal of the day of the other mode"}
+                  : Refusal{RefusedDeal, "deal: not a deal of the day"};
     return false;
   }
-  return ReplayFinishedGame(submission.deal, submission.mode, submission.actions, checked.score, error);
+  return ReplayFinishedGame(submission.deal, submission.mode, submission.actions, checked.score, refusal);
 }
 
 bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
-                        std::string& error) {
+                        Refusal& refusal) {
   GameState game;
   const size_t played = ReplayRecord(game, deal, mode, actions.data(), actions.size());
   if (played < actions.size()) {
     const uint8_t action = actions[played];
+    refusal.code = RefusedMoves;
     if (action != UndoAction && action >= CellCount)
-      error = "move " + std::to_string(played + 1) + ": off the board (" + std::to_string(action) + ")";
+      refusal.error = "move " + std::to_string(played + 1) + ": off the board (" + std::to_string(action) + ")";
     else
-      error = MoveName(played, action) + ": destroys no block";
+      refusal.error = MoveName(played, action) + ": destroys no block";
     return false;
   }
   if (CountPairs(game) != 0) {
-    error = "the game is not finished: pairs are left on the board";
+    refusal = Refusal{RefusedUnfinished, "the game is not finished: pairs are left on the board"};
     return false;
   }
   score = game.score;

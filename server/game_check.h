@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/deal_of_the_day.h"
+#include "server/refusal.h"
 #include "server/submission.h"
 
 // A game of yesterday's deal is still taken for the first 12 hours of a UTC day, for
@@ -23,9 +24,9 @@ std::vector<int64_t> DaysTaken(int64_t unixSeconds);
 // action plays and no pair is left after the last; false, saying why, otherwise. Plays on
 // a game of its own.
 bool ReplayFinishedGame(uint32_t deal, GameMode mode, const std::vector<uint8_t>& actions, int32_t& score,
-                        std::string& error);
+                        Refusal& refusal);
 
 // True when the submission's deal is a deal of the day at that time in its mode, its every
 // action plays and it leaves no pair; the game's day and score are then in checked. False,
 // saying why, otherwise.
-bool CheckGame(const Submission& submission, int64_t nowUnixSeconds, CheckedGame& checked, std::string& error);
+bool CheckGame(const Submission& submission, int64_t nowUnixSeconds, CheckedGame& checked, Refusal& refusal);

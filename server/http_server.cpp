@@ -23,10 +23,10 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-HttpReply ErrorReply(int status, std::string_view message) {
+HttpReply ErrorReply(int status, const char* code, std::string_view message) {
   HttpReply reply;
   reply.status = status;
-  reply.body = ErrorAnswer(status, message).body;
+  reply.body = ErrorAnswer(status, code, message).body;
   return reply;
 }
 
@@ -129,7 +129,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool HeadAccepted() {
     const auto& head = parser_->get();
     if (head.count(http::field::transfer_encoding) > 0 && !parser_->chunked()) {
-      Finish(ErrorReply(400, "only a chunked Transfer-Encoding is read"), true);
+      Finish(ErrorReply(400, RefusedMalformed, "only a chunked Transfer-Encoding is read"), true);
       return false;
     }
     if (!parser_->is_done() && beast::iequals(head[http::field::expect], "100-continue")) {
@@ -146,12 +146,12 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Refuse(beast::error_code failed) {
     if (failed == http::error::header_limit)
-      Finish(ErrorReply(431, "the request's head is larger than " + std::to_string(Settings().maxHeadBytes) + " bytes"),
+      Finish(ErrorReply(431, RefusedTooLarge, "the request's head is larger than " + std::to_string(Settings().maxHeadBytes) + " bytes"),
              true);
     else if (failed == http::error::body_limit)
-      Finish(ErrorReply(413, "the body is larger than 1 MiB"), true);
+      Finish(ErrorReply(413, RefusedTooLarge, "the body is larger than 1 MiB"), true);
     else
-      Finish(ErrorReply(400, "the request is not readable HTTP"), true);
+      Finish(ErrorReply(400, RefusedMalformed, "the request is not readable HTTP"), true);
   }
 
   void Handle() {
@@ -172,7 +172,7 @@ class Session : public std::enable_shared_from_this<Session> {
       handling = server_->router(asked);
     } catch (const std::exception& failure) {
       fprintf(stderr, "gribouk-server: %s\n", failure.what());
-      return Finish(ErrorReply(500, "the server failed to answer"), false);
+      return Finish(ErrorReply(500, RefusedInternal, "the server failed to answer"), false);
     }
     if (!handling.call) return Finish(std::move(handling.reply), false);
     // The call runs on the pool; its answer comes back to this connection's thread.
@@ -183,12 +183,12 @@ class Session : public std::enable_shared_from_this<Session> {
         reply = call();
       } catch (const std::exception& failure) {
         fprintf(stderr, "gribouk-server: %s\n", failure.what());
-        reply = ErrorReply(500, "the server failed to answer");
+        reply = ErrorReply(500, RefusedInternal, "the server failed to answer");
       }
       net::post(self->stream_.get_executor(),
                 [self, reply = std::move(reply)]() mutable { self->Finish(std::move(reply), false); });
     });
-    if (!queued) Finish(ErrorReply(503, "the server is too busy now; try again later"), false);
+    if (!queued) Finish(ErrorReply(503, RefusedUnavailable, "the server is too busy now; try again later"), false);
   }
 
   // Sends the answer, logs it, then reads the next request or closes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/access_log.h"
+#include "server/refusal.h"
 #include "server/worker_pool.h"
 
 struct HttpSettings {
@@ -50,8 +51,8 @@ struct Handling {
 };
 using Router = std::function<Handling(const HttpRequest&)>;
 
-// An answer whose body is {"error": message}.
-HttpReply ErrorReply(int status, std::string_view message);
+// An answer whose body is {"code": code, "error": message}.
+HttpReply ErrorReply(int status, const char* code, std::string_view message);
 
 class HttpServer {
  public:

@@ -181,7 +181,7 @@ HttpReply Answered(Call call) {
     return Reply(UnavailableAnswer());
   } catch (const std::exception& failure) {
     fprintf(stderr, "gribouk-server: %s\n", failure.what());
-    return Reply(ErrorAnswer(500, "the server failed to answer"));
+    return Reply(ErrorAnswer(500, RefusedInternal, "the server failed to answer"));
   }
 }
 
@@ -190,7 +190,7 @@ Handling Immediately(HttpReply reply) { return Handling{std::move(reply), nullpt
 Handling OnThePool(std::function<HttpReply()> call) { return Handling{HttpReply(), std::move(call)}; }
 
 Handling WrongMethod(const char* allowed) {
-  HttpReply reply = ErrorReply(405, std::string("this path takes ") + allowed);
+  HttpReply reply = ErrorReply(405, RefusedMethod, std::string("this path takes ") + allowed);
   reply.headers.emplace_back("Allow", allowed);
   return Immediately(std::move(reply));
 }
@@ -234,10 +234,10 @@ Handling Route(const HttpRequest& request, ScoresApi& api, const std::string& si
     if (!get) return WrongMethod("GET, HEAD");
     return Immediately(Answered([&] { return api.Today(Now()); }));
   }
-  if (path.rfind("/api/", 0) == 0) return Immediately(ErrorReply(404, "no such request"));
+  if (path.rfind("/api/", 0) == 0) return Immediately(ErrorReply(404, RefusedNotFound, "no such request"));
   if (!get) return WrongMethod("GET, HEAD");
   HttpReply file;
-  if (!ReadSiteFile(site, path, file.body, file.contentType)) return Immediately(ErrorReply(404, "no such file"));
+  if (!ReadSiteFile(site, path, file.body, file.contentType)) return Immediately(ErrorReply(404, RefusedNotFound, "no such file"));
   return Immediately(std::move(file));
 }
 

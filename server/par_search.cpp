@@ -87,12 +87,12 @@ bool ParSearch::Search(int64_t day, Par& par) {
   std::vector<uint8_t> actions;
   for (const Move& move : line.moves) actions.push_back(CellAction(move.row, move.column));
   int32_t score = 0;
-  std::string error;
-  const bool replays = ReplayFinishedGame(deal, Normal, actions, score, error);
+  Refusal refusal;
+  const bool replays = ReplayFinishedGame(deal, Normal, actions, score, refusal);
   if (!replays || score != line.score) {
-    if (replays) error = "it makes " + std::to_string(score);
+    if (replays) refusal.error = "it makes " + std::to_string(score);
     fprintf(stderr, "gribouk-server: the par of %s (deal %u) does not replay to its score %d: %s\n",
-            DayText(day).c_str(), deal, line.score, error.c_str());
+            DayText(day).c_str(), deal, line.score, refusal.error.c_str());
     refused_.insert(day);
     return false;
   }

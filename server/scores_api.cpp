@@ -16,10 +16,12 @@ static Answer JsonAnswer(int status, const json& value) {
   return Answer{status, value.dump(-1, ' ', false, json::error_handler_t::replace), {}};
 }
 
-Answer ErrorAnswer(int status, std::string_view message) { return JsonAnswer(status, json{{"error", message}}); }
+Answer ErrorAnswer(int status, const char* code, std::string_view message) {
+  return JsonAnswer(status, json{{"code", code}, {"error", message}});
+}
 
 Answer UnavailableAnswer() {
-  Answer answer = ErrorAnswer(503, "the database cannot be reached now; try again later");
+  Answer answer = ErrorAnswer(503, RefusedUnavailable, "the database cannot be reached now; try again later");
   answer.headers.emplace_back("Retry-After", "1");
   return answer;
 }
@@ -57,7 +59,7 @@ static bool ReadNumber(const std::string& text, int64_t least, int64_t most, int
 }
 
 static Answer TooMany(std::string_view message, int retryAfter) {
-  Answer answer = ErrorAnswer(429, message);
+  Answer answer = ErrorAnswer(429, RefusedRate, message);
   answer.headers.emplace_back("Retry-After", std::to_string(retryAfter));
   return answer;
 }
@@ -83,12 +85,12 @@ Answer ScoresApi::Submit(std::string_view body, const std::string& address, int6
   if (!limiter_.TakeGame(address, now, retryAfter))
     return TooMany("too many games from this address; wait a minute", retryAfter);
   Submission submission;
-  std::string error;
-  if (!ParseSubmission(body, submission, error)) return ErrorAnswer(400, error);
+  Refusal refusal;
+  if (!ParseSubmission(body, submission, refusal)) return ErrorAnswer(400, refusal.code, refusal.error);
   if (!limiter_.TakeMoves(address, submission.actions.size(), now, retryAfter))
     return TooMany("too many moves from this address; wait a minute", retryAfter);
   CheckedGame checked;
-  if (!CheckGame(submission, now, checked, error)) return ErrorAnswer(422, error);
+  if (!CheckGame(submission, now, checked, refusal)) return ErrorAnswer(422, refusal.code, refusal.error);
 
   StoredGame game{0, checked.day, submission.mode, submission.deal, submission.name, std::move(submission.actions),
                   checked.score, now};
@@ -105,10 +107,10 @@ Answer ScoresApi::Submit(std::string_view body, const std::string& address, int6
 bool ScoresApi::ReadTableKey(const std::string& modeText, const std::string& dayText, const std::string& limitText,
                              int64_t now, TableKey& key, Answer& refusal) {
   int64_t mode = 0, day = DayOfTime(now), limit = DefaultTableSize;
-  if (!ReadNumber(modeText, 0, 1, mode)) refusal = ErrorAnswer(400, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
-  else if (!dayText.empty() && !ReadDay(dayText, day)) refusal = ErrorAnswer(400, "day: must be a date, YYYY-MM-DD");
+  if (!ReadNumber(modeText, 0, 1, mode)) refusal = ErrorAnswer(400, RefusedMalformed, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
+  else if (!dayText.empty() && !ReadDay(dayText, day)) refusal = ErrorAnswer(400, RefusedMalformed, "day: must be a date, YYYY-MM-DD");
   else if (!limitText.empty() && !ReadNumber(limitText, 1, MaxTableSize, limit))
-    refusal = ErrorAnswer(400, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
+    refusal = ErrorAnswer(400, RefusedMalformed, "limit: must be a whole number from 1 to " + std::to_string(MaxTableSize));
   else {
     key = TableKey{day, static_cast<int>(mode), static_cast<int>(limit)};
     return true;
@@ -223,9 +225,9 @@ void ScoresApi::ForgetTables(int64_t day, GameMode mode) {
 
 Answer ScoresApi::Game(const std::string& idText) {
   int64_t id;
-  if (!ReadNumber(idText, 1, INT64_MAX, id)) return ErrorAnswer(400, "id: must be a whole number");
+  if (!ReadNumber(idText, 1, INT64_MAX, id)) return ErrorAnswer(400, RefusedMalformed, "id: must be a whole number");
   StoredGame game;
-  if (!Reach([&] { return store_.Find(id, game); })) return ErrorAnswer(404, "no game has that id");
+  if (!Reach([&] { return store_.Find(id, game); })) return ErrorAnswer(404, RefusedNotFound, "no game has that id");
   return JsonAnswer(200, json{{"id", game.id},
                               {"day", DayText(game.day)},
                               {"mode", int(game.mode)},

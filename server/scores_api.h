@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/rate_limit.h"
+#include "server/refusal.h"
 #include "server/score_store.h"
 
 constexpr int DefaultTableSize = 20;
@@ -87,8 +88,9 @@ class ScoresApi {
   uint64_t refills_ = 0;
 };
 
-// An answer of that status whose body is {"error": message}.
-Answer ErrorAnswer(int status, std::string_view message);
+// An answer of that status whose body is {"code": code, "error": message}: code one of
+// server/refusal.h's.
+Answer ErrorAnswer(int status, const char* code, std::string_view message);
 // 503 with Retry-After: the answer to a request whose database call threw DatabaseUnavailable.
 Answer UnavailableAnswer();
 

@@ -4,8 +4,10 @@
 #include <unictype.h>
 #include <unigbrk.h>
 
+#include <utility>
 #include <vector>
 
+#include "server/refusal.h"
 #include "server/wire_record.h"
 
 using nlohmann::json;
@@ -141,57 +143,43 @@ static json ReadFlatObject(std::string_view body) {
   });
 }
 
-bool ParseSubmission(std::string_view body, Submission& submission, std::string& error) {
-  if (body.size() > MaxBodyBytes) {
-    error = "the body is larger than 1 MiB";
-    return false;
-  }
+static bool Refuse(Refusal& refusal, const char* code, std::string error) {
+  refusal = Refusal{code, std::move(error)};
+  return false;
+}
+
+bool ParseSubmission(std::string_view body, Submission& submission, Refusal& refusal) {
+  if (body.size() > MaxBodyBytes) return Refuse(refusal, RefusedTooLarge, "the body is larger than 1 MiB");
   json fields;
   try {
     fields = ReadFlatObject(body);
   } catch (const json::exception&) {
-    error = "the body is not readable JSON";
-    return false;
-  } catch (const std::invalid_argument& refusal) {
-    error = refusal.what();
-    return false;
+    return Refuse(refusal, RefusedMalformed, "the body is not readable JSON");
+  } catch (const std::invalid_argument& why) {
+    return Refuse(refusal, RefusedMalformed, why.what());
   }
-  if (!fields.is_object()) {
-    error = "the body must be a JSON object";
-    return false;
-  }
+  if (!fields.is_object()) return Refuse(refusal, RefusedMalformed, "the body must be a JSON object");
   for (const char* field : {"deal", "mode", "moves", "name"})
-    if (!fields.contains(field)) {
-      error = std::string("missing field: ") + field;
-      return false;
-    }
+    if (!fields.contains(field)) return Refuse(refusal, RefusedMalformed, std::string("missing field: ") + field);
   if (fields.size() != 4) {
     for (auto& item : fields.items())
-      if (item.key() != "deal" && item.key() != "mode" && item.key() != "moves" && item.key() != "name") {
-        error = "unknown field: " + item.key().substr(0, 40);
-        return false;
-      }
+      if (item.key() != "deal" && item.key() != "mode" && item.key() != "moves" && item.key() != "name")
+        return Refuse(refusal, RefusedMalformed, "unknown field: " + item.key().substr(0, 40));
   }
   const json& deal = fields["deal"];
-  if (!deal.is_number_unsigned() || deal.get<uint64_t>() > UINT32_MAX) {
-    error = "deal: must be a whole number from 0 to 4294967295";
-    return false;
-  }
+  if (!deal.is_number_unsigned() || deal.get<uint64_t>() > UINT32_MAX)
+    return Refuse(refusal, RefusedDeal, "deal: must be a whole number from 0 to 4294967295");
   const json& mode = fields["mode"];
-  if (!mode.is_number_unsigned() || mode.get<uint64_t>() > 1) {
-    error = "mode: must be 0 (Normal) or 1 (Décalage Fou)";
-    return false;
-  }
-  if (!fields["moves"].is_string()) {
-    error = "moves: must be a base64 string";
-    return false;
-  }
-  if (!fields["name"].is_string()) {
-    error = "name: must be a string";
-    return false;
-  }
+  if (!mode.is_number_unsigned() || mode.get<uint64_t>() > 1)
+    return Refuse(refusal, RefusedMalformed, "mode: must be 0 (Normal) or 1 (Décalage Fou)");
+  if (!fields["moves"].is_string()) return Refuse(refusal, RefusedMoves, "moves: must be a base64 string");
+  if (!fields["name"].is_string()) return Refuse(refusal, RefusedName, "name: must be a string");
   submission.deal = deal.get<uint32_t>();
   submission.mode = static_cast<GameMode>(mode.get<int>());
-  if (!DecodeActions(fields["moves"].get_ref<const std::string&>(), submission.actions, error)) return false;
-  return CleanName(fields["name"].get_ref<const std::string&>(), submission.name, error);
+  std::string error;
+  if (!DecodeActions(fields["moves"].get_ref<const std::string&>(), submission.actions, error))
+    return Refuse(refusal, RefusedMoves, error);
+  if (!CleanName(fields["name"].get_ref<const std::string&>(), submission.name, error))
+    return Refuse(refusal, RefusedName, error);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/game_state.h"
+#include "server/refusal.h"
 
 constexpr size_t MaxBodyBytes = 1 << 20;
 constexpr size_t MaxNameCharacters = 32;  // as a reader counts them: grapheme clusters
@@ -20,8 +21,8 @@ struct Submission {
 };
 
 // Reads a submission's JSON: exactly the fields deal, mode, moves and name. False, with
-// what is wrong in error, for anything else; nothing is trusted but the form.
-bool ParseSubmission(std::string_view body, Submission& submission, std::string& error);
+// what is wrong in refusal, for anything else; nothing is trusted but the form.
+bool ParseSubmission(std::string_view body, Submission& submission, Refusal& refusal);
 
 // The name as it is kept: spaces trimmed at both ends; false, saying why, for a name that
 // is not UTF-8, holds a control character, a format character (bidirectional controls,

@@ -12,9 +12,7 @@
 #include "shell/pictures.h"
 #include "shell/shell.h"
 #include "storage/high_scores.h"
-
-constexpr int BackgroundWidth = 355;
-constexpr int BackgroundHeight = 334;
+#include "window_layout/window_layout.h"
 
 static void DrawPixels(const uint32_t* pixels, int width, int height, int fromX, int fromY,
                        int toLeft, int toTop, int toWidth, int toHeight) {
@@ -136,19 +134,19 @@ void PaintPanel(HWND window) {
   SelectPanelFont();
   char text[260];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(windowDC, 255, 83, text);
+  DrawPanelText(windowDC, ScorePlace.x, ScorePlace.y, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(windowDC, 255, 128, "    -           ");
+    DrawPanelText(windowDC, SelectionPlace.x, SelectionPlace.y, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(windowDC, 255, 128, text);
+    DrawPanelText(windowDC, SelectionPlace.x, SelectionPlace.y, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(windowDC, 255, 175, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(windowDC, 265, 200, crazy ? "fou" : " ");
+  DrawPanelText(windowDC, ModePlace.x, ModePlace.y, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(windowDC, ModeSecondWordPlace.x, ModeSecondWordPlace.y, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(windowDC, 265, 275, text);
+  DrawPanelText(windowDC, BestScorePlace.x, BestScorePlace.y, text);
   ValidateRect(window, nullptr);
 }
 

@@ -33,24 +33,80 @@ struct Ending {
   Move move{};
 };
 
+// The boards a share of a depth has evaluated, by hash, with what their blocks and colours are
+// worth (all but the points made): moves played in another order make the same board from
+// another parent, and it is summed once. The hash is the one that merges boards into one.
+class BoardWorths {
+ public:
+  struct Known {
+    uint64_t hash;  // 0: a free slot
+    int64_t worth;  // Ends: no block is left, the game ends there
+  };
+  static constexpr int64_t Ends = INT64_MIN;
+
+  void Clear(size_t boards) {
+    size_t size = 16;
+    while (size < 2 * boards) size *= 2;
+    slots_.assign(size, Known{0, 0});
+    filled_ = 0;
+  }
+  // The slot of a board, its hash 0 when it is not known yet; null when the table is full.
+  Known* Find(uint64_t hash) {
+    if (hash == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == hash) return &slots_[slot];
+      if (slots_[slot].hash == 0) return 2 * filled_ < slots_.size() ? &slots_[slot] : nullptr;
+    }
+  }
+  void Keep(Known* slot, uint64_t hash, int64_t worth) {
+    *slot = Known{hash, worth};
+    filled_++;
+  }
+
+ private:
+  std::vector<Known> slots_;
+  size_t filled_ = 0;
+};
+
 struct Expansion {
   std::vector<Candidate> candidates;
   size_t sorted = 0;  // how many of the best candidates lie first, in order
   Ending ending;
   uint64_t nodes = 0;
+  BoardWorths known;
 };
 
+// About how many children a position has, to size the table of boards known.
+constexpr size_t ChildrenSized = 12;
+
+// The parents from `from` to `to`; out.known is cleared by the caller, once for all its parents.
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
   for (size_t p = from; p < to; p++)
-    ForEachChild(beam[p], [&](Move move, const Position& child, const BlockSums& sums) {
+    ForEachChild(beam[p], [&](Move move, const Position& child, const auto& sum) {
       out.nodes++;
-      if (sums.count == 0) {
+      const uint64_t hash = PositionHash(child);
+      const int64_t made = weights.score * child.score;
+      BoardWorths::Known* known = out.known.Find(hash);
+      if (!known || known->hash == 0) {
+        const BlockSums sums = sum();
+        const int64_t worth = Evaluate(child, sums, weights) - made;
+        if (known) out.known.Keep(known, hash, sums.count == 0 ? BoardWorths::Ends : worth);
+        if (sums.count == 0) {
+          int32_t score = FinalScore(child);
+          if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
+          return;
+        }
+        out.candidates.push_back({made + worth, hash, static_cast<uint32_t>(p), move});
+        return;
+      }
+      if (known->worth == BoardWorths::Ends) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
         return;
       }
-      out.candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
+      out.candidates.push_back({made + known->worth, hash, static_cast<uint32_t>(p), move});
     });
 }
 
@@ -123,7 +179,8 @@ class BeamRun {
 
   // Expands the beam on the threads, each taking a few parents at a time, so that one slowed by
   // other work takes fewer; each then sorts about its share of the best `considered` children of
-  // the depth. Returns the number of parts_ filled.
+  // the depth. Returns the number of parts_ filled. Their storage is kept from depth to depth: a
+  // wide beam's is too large to be given back to the system each time.
   int ExpandAll(const std::vector<Position>& beam, size_t considered) {
     const int threads = ThreadsFor(beam.size());
     if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
@@ -135,6 +192,7 @@ class BeamRun {
       part.sorted = 0;
       part.ending = {};
       part.nodes = 0;
+      part.known.Clear(beam.size() / threads * ChildrenSized);
       for (size_t from; (from = next.fetch_add(ParentsATake)) < beam.size();)
         Expand(beam, from, std::min(beam.size(), from + ParentsATake), weights_, part);
       SortMore(part, share);
@@ -225,7 +283,7 @@ class BeamRun {
   uint64_t nodeLimit_;
   SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
-  std::vector<Expansion> parts_;  // each thread's children, their memory kept from depth to depth
+  std::vector<Expansion> parts_;  // each thread's children
 };
 
 }  // namespace

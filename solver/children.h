@@ -50,7 +50,8 @@ inline std::vector<size_t> FirstOfEachBoard(const std::vector<Candidate>& candid
   return first;
 }
 
-// Calls visit(move, child, sums) for each move of `parent`, in the order ListMoves gives.
+// Calls visit(move, child, sum) for each move of `parent`, in the order ListMoves gives; sum()
+// gives the child's sums, from its parent's blocks and colours, made only when asked for.
 template <class Visit>
 void ForEachChild(const Position& parent, Visit&& visit) {
   Blocks blocks;
@@ -60,20 +61,17 @@ void ForEachChild(const Position& parent, Visit&& visit) {
   const int count = ListMoves(parent, blocks, moves, lightsWhole);
   for (int m = 0; m < count; m++) {
     Position child = parent;
-    const Selection removed = lightsWhole[m]
-                                  ? BlockCells(child, blocks, blocks.label[moves[m].row][moves[m].column])
-                                  : LightBlock(child, moves[m]);
+    const Selection removed = lightsWhole[m] ? BlockCells(blocks, blocks.label[moves[m].row][moves[m].column])
+                                             : LightBlock(child, moves[m]);
     const uint8_t colour = child.cell[moves[m].row][moves[m].column];
     DestroySelection(child, removed);
-    BlockSums sums;
-    if (child.rules == RuleSet::CrazyShift) {
-      sums = SumBlocks(child);  // the waiting row may have come in
-    } else {
+    const auto sum = [&] {
+      if (child.rules == RuleSet::CrazyShift) return SumBlocks(child);  // the waiting row may have come in
       int counts[8];
       std::copy(blocks.colourCount, blocks.colourCount + 8, counts);
       counts[colour] -= removed.count;
-      sums = SumBlocks(child, counts);
-    }
-    visit(moves[m], child, sums);
+      return SumBlocks(child, counts, blocks, removed);
+    };
+    visit(moves[m], static_cast<const Position&>(child), sum);
   }
 }

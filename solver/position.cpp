@@ -45,12 +45,47 @@ static int TopRow(const Position& position) {
   const uint8_t* cells = &position.cell[0][0];
   const int end = position.side * MaxSide;
   int i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time; what lies past the board is not taken for a cell.
+  for (; i < end; i += 16) {
+    const uint32_t filled =
+        ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)), _mm_setzero_si128()))) & 0xFFFF;
+    if (filled != 0) {
+      i += __builtin_ctz(filled);
+      break;
+    }
+  }
+  if (i > end) i = end;
+#else
   for (uint64_t word; i + 8 <= end; i += 8) {
     memcpy(&word, cells + i, 8);
     if (word != 0) break;
   }
   while (i < end && cells[i] == 0) i++;
+#endif
   return i / MaxSide;
+}
+
+// The cells of a row of `colour`, one bit a column.
+static uint32_t CellsOfColour(const Position& position, int r, uint8_t colour) {
+#if defined(__SSE2__)
+  const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position.cell[r]));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_set1_epi8(static_cast<char>(colour))))) &
+         ((1u << position.side) - 1);
+#else
+  uint32_t bits = 0;
+  for (int c = 0; c < position.side; c++) bits |= static_cast<uint32_t>(position.cell[r][c] == colour) << c;
+  return bits;
+#endif
+}
+
+// The bits set in a row, in a few steps: x86-64 as such has no instruction for it.
+static int CountBits(uint32_t bits) {
+  bits -= (bits >> 1) & 0x5555;
+  bits = (bits & 0x3333) + ((bits >> 2) & 0x3333);
+  bits = (bits + (bits >> 4)) & 0x0F0F;
+  return static_cast<int>((bits + (bits >> 8)) & 0x1F);
 }
 
 // Spreads marks towards higher bits along runs of bits of `within` (an occluded fill).
@@ -72,29 +107,40 @@ Selection LightBlock(const Position& position, Move click) {
   const int side = position.side;
   const uint8_t colour = position.cell[click.row][click.column];
   if (colour == 0) return lit;
-  uint16_t ofColour[MaxSide];
+  // Rows without a cell of the colour keep no mark: the passes run over the rows between the
+  // first and the last that have one.
+  uint32_t ofColour[MaxSide];
+  int first = side, last = -1;
   for (int r = 0; r < side; r++) {
-    uint16_t bits = 0;
-    for (int c = 0; c < side; c++)
-      if (position.cell[r][c] == colour) bits |= static_cast<uint16_t>(1u << c);
-    ofColour[r] = bits;
+    ofColour[r] = CellsOfColour(position, r, colour);
+    if (ofColour[r] != 0) {
+      if (first == side) first = r;
+      last = r;
+    }
   }
   lit.rows[click.row] = static_cast<uint16_t>(1u << click.column);
+  // Nor does a row with no mark beside it, above or below: a pass runs from the row above the
+  // first marked to the row under the last, as it stands when the pass gets there.
+  int marked = click.row, lastMarked = click.row;
   const int passes = position.rules == RuleSet::Standard ? UnlimitedPasses : MarkingPasses;
   for (int pass = 0; pass < passes; pass++) {
     bool changed = false;
-    for (int r = 0; r < side; r++) {
+    for (int r = std::max(first, marked - 1); r <= last && r <= lastMarked + 1; r++) {
       uint32_t old = lit.rows[r];
       uint32_t above = r > 0 ? lit.rows[r - 1] : 0;
       uint32_t below = r + 1 < side ? lit.rows[r + 1] : 0;
       uint32_t seeds = old | (ofColour[r] & (above | below | (old >> 1)));
       uint16_t marks = SpreadRight(seeds, ofColour[r]);
-      changed |= marks != old;
+      if (marks != old) {
+        changed = true;
+        marked = std::min(marked, r);
+        lastMarked = std::max(lastMarked, r);
+      }
       lit.rows[r] = marks;
     }
     if (!changed) break;  // every further pass would be the same
   }
-  for (int r = 0; r < side; r++) lit.count += __builtin_popcount(lit.rows[r]);
+  for (int r = marked; r <= lastMarked; r++) lit.count += CountBits(lit.rows[r]);
   if (lit.count < 2) lit = Selection{};
   return lit;
 }
@@ -154,8 +200,14 @@ static int32_t BlockValue(RuleSet rules, int count) {
 
 // The columns a selection has cells in, as the lowest and the highest.
 static void SelectionColumns(const Selection& selection, int& left, int& right) {
-  uint32_t columns = 0;
-  for (int r = 0; r < MaxSide; r++) columns |= selection.rows[r];
+  // Twelve rows as three words, then the last three.
+  static_assert(MaxSide == 15, "the rows of a selection as words");
+  uint64_t words[3];
+  memcpy(words, selection.rows, sizeof words);
+  uint64_t folded = words[0] | words[1] | words[2];
+  folded |= folded >> 32;
+  folded |= folded >> 16;
+  const uint32_t columns = static_cast<uint16_t>(folded | selection.rows[12] | selection.rows[13] | selection.rows[14]);
   left = columns ? __builtin_ctz(columns) : 0;
   right = columns ? 31 - __builtin_clz(columns) : -1;
 }
@@ -191,14 +243,10 @@ bool PlayMove(Position& position, Move click) {
   return true;
 }
 
-static int FindRoot(int16_t root[], int i) {
-  while (root[i] != i) i = root[i] = root[root[i]];
-  return i;
-}
-
 // The cells of row r that have the colour of the cell on their left, and (withAbove) of the
 // cell above, as bits.
-static void FindPairs(const Position& position, int r, bool withAbove, uint32_t& toLeft, uint32_t& toAbove) {
+[[gnu::always_inline]] static inline void FindPairs(const Position& position, int r, bool withAbove,
+                                                   uint32_t& toLeft, uint32_t& toAbove) {
   const int side = position.side;
   const uint8_t* row = position.cell[r];
 #if defined(__SSE2__)
@@ -219,75 +267,92 @@ static void FindPairs(const Position& position, int r, bool withAbove, uint32_t&
 #endif
 }
 
-// The cells of a colour that touch one of theirs, by row, united into blocks rooted at their
-// first cell (row by row) with the size of each at its root. A row's paired cells fall into
-// runs, cells of a colour side by side; only the first cell of a run has a root.
-struct Pairs {
-  int16_t root[MaxCells];
-  uint8_t size[MaxCells];
-  uint16_t paired[MaxSide + 1];
-  uint16_t runStarts[MaxSide];
-  int cells;        // cells in pairs
-  int blocks;       // blocks they make
-  int64_t crossed;  // 2ab for each union of blocks of a and b cells: the squares of the sizes
-                    // add up to cells + crossed
+// The runs of a board: cells of a colour side by side in a row, that touch one of their colour,
+// numbered from the bottom row up and from the right in each row, and united into blocks, each
+// rooted at its run numbered last: its first cell is the block's first, row by row.
+struct Runs {
+  uint8_t root[MaxCells];
+  uint8_t size[MaxCells];    // the cells of a block, at its root
+  uint8_t first[MaxCells];   // a run's first cell, row * MaxSide + column (kept for the blocks only)
+  uint8_t length[MaxCells];
+  // The run that holds each paired cell of the row below and of this one, by column: each run
+  // writes its number from its first cell on, and the next run overwrites it from its own.
+  uint8_t runAt[2][2 * MaxSide + 2];
+  RunCounts counts;
 };
 
-// The first cell of the run that holds the paired cell at column c of row r.
-static int RunStart(const Pairs& pairs, int r, int c) {
-  return r * MaxSide + 31 - __builtin_clz(pairs.runStarts[r] & ((2u << c) - 1));
+static int FindRoot(uint8_t root[], int i) {
+  while (root[i] != i) i = root[i] = root[root[i]];
+  return i;
 }
 
-// Union-find over the pairs of touching cells of a colour, found as bits row by row: most cells
-// touch none of their colour, and a row's pairs are found without a branch. Each run along a
-// row is one set from the start; the runs are then united, once where a run lies on another.
-static void UnitePairs(const Position& position, int top, Pairs& pairs) {
+// Union-find over the runs, found as bits row by row: most cells touch none of their colour, and
+// a row's pairs are found without a branch. A run is one set from the start; runs are united
+// where one lies on another, once for each such contact. Rows `from` up to `top` are added to
+// what `runs` holds of the rows below; `record` keeps the state after each row. Where each run
+// lies is kept only for the blocks themselves (keepRuns): the sums do without.
+template <bool keepRuns>
+static void UniteRuns(const Position& position, int top, int from, Runs& runs, RowsBelow* record) {
   const int side = position.side;
-  int16_t* root = pairs.root;
-  uint8_t* size = pairs.size;
-  int unions = 0;
-  int64_t crossed = 0;
-  auto unite = [&](int a, int b) {
-    a = FindRoot(root, a);
-    b = FindRoot(root, b);
-    if (a == b) return;
-    if (b < a) std::swap(a, b);
-    root[b] = static_cast<int16_t>(a);
-    crossed += 2 * size[a] * size[b];
-    size[a] = static_cast<uint8_t>(size[a] + size[b]);
-    unions++;
-  };
-  uint32_t toLeft[MaxSide], toAbove[MaxSide];
-  for (int r = top; r <= side; r++) pairs.paired[r] = 0;
-  for (int r = top; r < side; r++) {
-    FindPairs(position, r, r > top, toLeft[r], toAbove[r]);
-    pairs.paired[r] = static_cast<uint16_t>(pairs.paired[r] | toLeft[r] | toLeft[r] >> 1 | toAbove[r]);
-    if (r > top) pairs.paired[r - 1] = static_cast<uint16_t>(pairs.paired[r - 1] | toAbove[r]);
-  }
-  int cells = 0;
-  for (int r = top; r < side; r++) {
-    pairs.runStarts[r] = static_cast<uint16_t>(pairs.paired[r] & ~toLeft[r]);
-    for (uint32_t bits = pairs.runStarts[r]; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
-      const int length = 1 + __builtin_ctz(~(toLeft[r] >> (c + 1)));
-      root[i] = static_cast<int16_t>(i);
-      size[i] = static_cast<uint8_t>(length);
+  uint8_t* root = runs.root;
+  uint8_t* size = runs.size;
+  int count = runs.counts.count, cells = runs.counts.cells, unions = runs.counts.unions;
+  int64_t crossed = runs.counts.crossed;
+  // The pairs of the row below (its cells like the one on their left, and like the one above),
+  // of this row, and of the row above.
+  uint32_t belowToLeft = 0, belowToAbove = 0, toLeft = 0, toAbove = 0;
+  if (from + 1 < side) FindPairs(position, from + 1, true, belowToLeft, belowToAbove);
+  if (from >= top) FindPairs(position, from, from > top, toLeft, toAbove);
+  for (int r = from; r >= top; r--) {
+    uint32_t aboveToLeft = 0, aboveToAbove = 0;
+    if (r > top) FindPairs(position, r - 1, r - 1 > top, aboveToLeft, aboveToAbove);
+    const uint32_t paired = toLeft | toLeft >> 1 | toAbove | belowToAbove;
+    uint8_t* here = runs.runAt[r & 1];
+    const uint32_t starts = paired & ~toLeft;
+    // The row's runs from the left, numbered down to the row's first number.
+    int run = count + CountBits(starts);
+    count = run;
+    for (uint32_t bits = starts; bits != 0; bits &= bits - 1) {
+      const int c = __builtin_ctz(bits);
+      const int length = 1 + __builtin_ctz(~(toLeft >> (c + 1)));
+      run--;
+      root[run] = static_cast<uint8_t>(run);
+      size[run] = static_cast<uint8_t>(length);
+      if (keepRuns) {
+        runs.first[run] = static_cast<uint8_t>(r * MaxSide + c);
+        runs.length[run] = static_cast<uint8_t>(length);
+      }
+      const uint64_t number = 0x0101010101010101ull * static_cast<uint8_t>(run);
+      memcpy(here + c, &number, 8);
+      memcpy(here + c + 8, &number, 8);
       cells += length;
-      unions += length - 1;
       crossed += length * (length - 1);
     }
-  }
-  for (int r = top + 1; r < side; r++) {
+    const uint8_t* under = runs.runAt[(r + 1) & 1];
     // Two cells side by side on two of their colour: the one on the right joins the same runs.
-    const uint32_t above = toAbove[r] & ~(toAbove[r] << 1 & toLeft[r]);
-    for (uint32_t bits = above; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits);
-      unite(RunStart(pairs, r - 1, c), RunStart(pairs, r, c));
+    for (uint32_t contacts = belowToAbove & ~(belowToAbove << 1 & belowToLeft); contacts != 0;
+         contacts &= contacts - 1) {
+      const int c = __builtin_ctz(contacts);
+      int a = FindRoot(root, under[c]), b = FindRoot(root, here[c]);
+      if (a == b) continue;
+      if (a < b) std::swap(a, b);
+      root[b] = static_cast<uint8_t>(a);
+      crossed += 2 * size[a] * size[b];
+      size[a] = static_cast<uint8_t>(size[a] + size[b]);
+      unions++;
     }
+    if (record) {
+      record->counts[r] = RunCounts{count, cells, unions, crossed};
+      memcpy(record->root[r], root, count);
+      memcpy(record->size[r], size, count);
+      memcpy(record->runAt[r], here, sizeof record->runAt[r]);
+    }
+    belowToLeft = toLeft;
+    belowToAbove = toAbove;
+    toLeft = aboveToLeft;
+    toAbove = aboveToAbove;
   }
-  pairs.cells = cells;
-  pairs.blocks = cells - unions;
-  pairs.crossed = crossed;
+  runs.counts = RunCounts{count, cells, unions, crossed};
 }
 
 // The cells of each colour, from the top row down.
@@ -320,34 +385,38 @@ static void CountColours(const Position& position, int top, int counts[8]) {
 }
 
 void FindBlocks(const Position& position, Blocks& blocks) {
-  const int side = position.side, top = TopRow(position);
-  Pairs pairs;
-  UnitePairs(position, top, pairs);
+  const int top = TopRow(position);
+  Runs runs;
+  runs.counts = RunCounts{};
+  UniteRuns<true>(position, top, position.side - 1, runs, &blocks.below);
   CountColours(position, top, blocks.colourCount);
   blocks.count = 0;
   blocks.points = 0;
   blocks.inBlocks = 0;
   uint8_t index[MaxCells];
   memset(blocks.label, NoBlock, sizeof blocks.label);
-  for (int r = top; r < side; r++)
-    for (uint32_t bits = pairs.paired[r]; bits != 0; bits &= bits - 1) {
-      const int c = __builtin_ctz(bits), i = r * MaxSide + c;
-      const int first = FindRoot(pairs.root, RunStart(pairs, r, c));
-      // A block's first cell is its root, and comes before its other cells.
-      if (first == i) {
-        const int b = blocks.count++;
-        index[i] = static_cast<uint8_t>(b);
-        blocks.size[b] = pairs.size[i];
-        blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
-        blocks.firstColumn[b] = blocks.lastColumn[b] = static_cast<uint8_t>(c);
-        blocks.points += BlockValue(position.rules, pairs.size[i]);
-        blocks.inBlocks += pairs.size[i];
-      }
-      const int b = index[first];
-      blocks.label[r][c] = static_cast<uint8_t>(b);
-      if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
-      if (c > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(c);
+  // From the last run numbered: the top row first, each from the left.
+  for (int run = runs.counts.count - 1; run >= 0; run--) {
+    const int root = FindRoot(runs.root, run);
+    const int r = runs.first[run] / MaxSide, c = runs.first[run] % MaxSide, last = c + runs.length[run] - 1;
+    // A block's root is its first run, and holds its first cell.
+    if (root == run) {
+      const int b = blocks.count++;
+      index[run] = static_cast<uint8_t>(b);
+      blocks.size[b] = runs.size[run];
+      blocks.first[b] = Move{static_cast<uint8_t>(r), static_cast<uint8_t>(c)};
+      blocks.firstColumn[b] = static_cast<uint8_t>(c);
+      blocks.lastColumn[b] = static_cast<uint8_t>(last);
+      blocks.points += BlockValue(position.rules, runs.size[run]);
+      blocks.inBlocks += runs.size[run];
+      memset(blocks.cells[b], 0, sizeof blocks.cells[b]);
     }
+    const int b = index[root];
+    memset(&blocks.label[r][c], b, runs.length[run]);
+    blocks.cells[b][r] = static_cast<uint16_t>(blocks.cells[b][r] | ((1u << runs.length[run]) - 1) << c);
+    if (c < blocks.firstColumn[b]) blocks.firstColumn[b] = static_cast<uint8_t>(c);
+    if (last > blocks.lastColumn[b]) blocks.lastColumn[b] = static_cast<uint8_t>(last);
+  }
 }
 
 BlockSums SumsOf(const Blocks& blocks) {
@@ -356,36 +425,59 @@ BlockSums SumsOf(const Blocks& blocks) {
   return sums;
 }
 
-static BlockSums SumPairs(const Position& position, int top, BlockSums sums) {
-  Pairs pairs;
-  UnitePairs(position, top, pairs);
-  sums.count = pairs.blocks;
-  sums.inBlocks = pairs.cells;
+static BlockSums SumsOfRuns(const Position& position, const Runs& runs, BlockSums sums) {
+  const RunCounts& counts = runs.counts;
+  sums.count = counts.count - counts.unions;
+  sums.inBlocks = counts.cells;
   // n(n - 1) summed is the squares less the cells; (n - 2)^2 the squares less 4n, plus 4 a block.
-  const int64_t squares = pairs.cells + pairs.crossed;
-  sums.points = position.rules == RuleSet::Standard ? squares - 4 * pairs.cells + 4 * pairs.blocks
-                                                     : squares - pairs.cells;
+  const int64_t squares = counts.cells + counts.crossed;
+  sums.points = position.rules == RuleSet::Standard ? squares - 4 * counts.cells + 4 * sums.count
+                                                     : squares - counts.cells;
   return sums;
+}
+
+static BlockSums SumRuns(const Position& position, int top, BlockSums sums) {
+  Runs runs;
+  runs.counts = RunCounts{};
+  UniteRuns<false>(position, top, position.side - 1, runs, nullptr);
+  return SumsOfRuns(position, runs, sums);
 }
 
 BlockSums SumBlocks(const Position& position) {
   const int top = TopRow(position);
   BlockSums sums{};
   CountColours(position, top, sums.colourCount);
-  return SumPairs(position, top, sums);
+  return SumRuns(position, top, sums);
 }
 
 BlockSums SumBlocks(const Position& position, const int colourCount[8]) {
   BlockSums sums{};
   for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = colourCount[colour];
-  return SumPairs(position, TopRow(position), sums);
+  return SumRuns(position, TopRow(position), sums);
 }
 
-Selection BlockCells(const Position& position, const Blocks& blocks, int block) {
-  Selection cells{};
-  for (int r = blocks.first[block].row; r < position.side; r++)
-    for (int c = blocks.firstColumn[block]; c <= blocks.lastColumn[block]; c++)
-      if (blocks.label[r][c] == block) cells.rows[r] |= static_cast<uint16_t>(1u << c);
+BlockSums SumBlocks(const Position& child, const int colourCount[8], const Blocks& parent, const Selection& taken) {
+  BlockSums sums{};
+  for (int colour = 1; colour < 8; colour++) sums.colourCount[colour] = colourCount[colour];
+  const int top = TopRow(child);
+  int lowest = child.side - 1;
+  while (lowest >= 0 && taken.rows[lowest] == 0) lowest--;
+  // The row under the lowest cell taken keeps its cells but may have lost a pair; the rows under
+  // that one are as they were. (A standard move that empties a column takes its bottom cell.)
+  const int from = lowest + 1, kept = lowest + 2;
+  if (kept >= child.side || from < top) return SumRuns(child, top, sums);
+  Runs runs;
+  runs.counts = parent.below.counts[kept];
+  memcpy(runs.root, parent.below.root[kept], runs.counts.count);
+  memcpy(runs.size, parent.below.size[kept], runs.counts.count);
+  memcpy(runs.runAt[kept & 1], parent.below.runAt[kept], sizeof runs.runAt[kept & 1]);
+  UniteRuns<false>(child, top, from, runs, nullptr);
+  return SumsOfRuns(child, runs, sums);
+}
+
+Selection BlockCells(const Blocks& blocks, int block) {
+  Selection cells;
+  memcpy(cells.rows, blocks.cells[block], sizeof cells.rows);
   cells.count = blocks.size[block];
   return cells;
 }

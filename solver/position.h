@@ -37,6 +37,23 @@ struct Selection {
 
 constexpr uint8_t NoBlock = 255;
 
+// How far the union-find over a board's runs has gone, from the bottom row up.
+struct RunCounts {
+  int count = 0;        // runs numbered
+  int cells = 0;        // cells in them
+  int unions = 0;       // runs joined to a block
+  int64_t crossed = 0;  // 2ab for each union of blocks of a and b cells: the squares of the
+                        // sizes add up to cells + crossed
+};
+
+// A board's union-find as it stood after each row, from the bottom: a move changes no row below
+// the lowest cell it takes, so a child takes its parent's rows from the second row under it on.
+struct RowsBelow {
+  RunCounts counts[MaxSide];  // after rows k and below
+  uint8_t root[MaxSide][MaxCells], size[MaxSide][MaxCells];
+  uint8_t runAt[MaxSide][2 * MaxSide + 2];  // each run's number, by column
+};
+
 // The connected blocks of a board, found once for move listing and evaluation.
 struct Blocks {
   uint8_t label[MaxSide][MaxSide];  // the block of each cell, NoBlock for an empty or lone one
@@ -44,9 +61,11 @@ struct Blocks {
   uint8_t size[MaxCells];   // their sizes
   Move first[MaxCells];     // their first cell, row by row
   uint8_t firstColumn[MaxCells], lastColumn[MaxCells];  // the columns they span
+  uint16_t cells[MaxCells][MaxSide];  // their cells, one bit a column in each row
   int colourCount[8];       // cells of each colour
   int64_t points;           // what the blocks would score, one by one
   int inBlocks;             // cells in the blocks; the others touch none of their colour
+  RowsBelow below;          // for the children's sums
 };
 
 // What the evaluation needs of a board's blocks, without the blocks themselves.
@@ -78,9 +97,12 @@ BlockSums SumBlocks(const Position& position);
 // The same, the cells of each colour given: a Normal or standard move takes cells of one colour
 // off and brings none, so a child's counts follow from its parent's.
 BlockSums SumBlocks(const Position& position, const int colourCount[8]);
+// The same for a Normal or standard child of the position whose blocks are `parent`, made by
+// taking `taken`: the rows its fall left alone are summed as its parent's.
+BlockSums SumBlocks(const Position& child, const int colourCount[8], const Blocks& parent, const Selection& taken);
 BlockSums SumsOf(const Blocks& blocks);
 // The cells of one of the blocks found.
-Selection BlockCells(const Position& position, const Blocks& blocks, int block);
+Selection BlockCells(const Blocks& blocks, int block);
 // The clicks worth playing: one for each block, more for a block that no single click lights
 // whole; lightsWhole tells which of them light their whole block. Returns how many were
 // written (at most MaxCells).

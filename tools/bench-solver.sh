@@ -31,8 +31,8 @@ for part in $which; do
       "$bench" normal 1 100 10 6 1 | tee "$out/normal-10s.txt" | tail -n1
       ;;
     positions)
-      "$bench" normal 1 100 0 6 1 2540000 | tee "$out/positions-1s.txt" | tail -n1
-      "$bench" normal 1 100 0 6 1 23640000 | tee "$out/positions-10s.txt" | tail -n1
+      "$bench" normal 1 100 0 6 1 3900000 | tee "$out/positions-1s.txt" | tail -n1
+      "$bench" normal 1 100 0 6 1 29790000 | tee "$out/positions-10s.txt" | tail -n1
       ;;
     plain)
       for width in 100000 300000; do

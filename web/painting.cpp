@@ -12,6 +12,7 @@
 #include "web/cp1252.h"
 #include "web/page_calls.h"
 #include "web/web_shell.h"
+#include "window_layout/window_layout.h"
 
 unsigned char drawBackground = 1;
 unsigned char eraseBeforePaint = 0;
@@ -38,19 +39,19 @@ static void DrawPanelText(int x, int y, const char* text) {
 static void PaintPanel(const GameState& game) {
   char text[32];
   snprintf(text, sizeof text, "%d           ", static_cast<int>(game.score));
-  DrawPanelText(255, 83, text);
+  DrawPanelText(ScorePlace.x, ScorePlace.y, text);
   if (game.selectionValue == 0) {
-    DrawPanelText(255, 128, "    -           ");
+    DrawPanelText(SelectionPlace.x, SelectionPlace.y, "    -           ");
   } else {
     snprintf(text, sizeof text, "+%d        ", static_cast<int>(game.selectionValue));
-    DrawPanelText(255, 128, text);
+    DrawPanelText(SelectionPlace.x, SelectionPlace.y, text);
   }
   bool crazy = game.mode == CrazyShift;
-  DrawPanelText(255, 175, crazy ? "D\xE9" "calage" : "Normal");
-  DrawPanelText(265, 200, crazy ? "fou" : " ");
+  DrawPanelText(ModePlace.x, ModePlace.y, crazy ? "D\xE9" "calage" : "Normal");
+  DrawPanelText(ModeSecondWordPlace.x, ModeSecondWordPlace.y, crazy ? "fou" : " ");
   const HighScoreTable& table = crazy ? crazyScores : normalScores;
   snprintf(text, sizeof text, "%d", static_cast<int>(table.entries[0].score));
-  DrawPanelText(265, 275, text);
+  DrawPanelText(BestScorePlace.x, BestScorePlace.y, text);
 }
 
 // Run by the page in the animation frame that a repaint request asked for.

@@ -103,7 +103,8 @@ TEST(AssetGenerator, WritesEveryFileWithTheSameBytesOnEveryRun) {
     ASSERT_TRUE(RunGenerator(folder.path() + run + "/Data", folder.path() + run + "/generated", folder.path() + run + "/web"));
   std::set<std::string> expected = {"Data/fond.bmp", "Data/Gribo1.wav", "Data/Gribo2.wav", "Data/tada.wav",
                                     "generated/gribouk.ico", "generated/gribouk.png", "web/pictures.png",
-                                    "web/panel_glyphs.png", "web/panel_glyphs.js", "web/page_constants.js", "web/dialogs/OptionsDialog.html",
+                                    "web/panel_glyphs.png", "web/panel_glyphs.js", "web/page_constants.js", "web/refusal_codes.js",
+                                    "web/dialogs/OptionsDialog.html",
                                     "web/dialogs/ScoresDialog.html", "web/dialogs/NameDialog.html", "web/dialogs/HelpBox.html",
                                     "web/dialogs/AboutBox.html", "web/dialogs/MainMenu.html", "web/icon-192.png",
                                     "web/icon-512.png"};

@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DecodeActions(body, actions, error) && EncodeActions(actions) != body) Fail("a record has two spellings");
 
   Submission submission;
-  if (!ParseSubmission(body, submission, error)) {
-    if (error.empty()) Fail("a refusal without a reason");
+  Refusal refusal;
+  if (!ParseSubmission(body, submission, refusal)) {
+    if (refusal.error.empty()) Fail("a refusal without a reason");
     return 0;
   }
   if (submission.actions.size() > MaxActions) Fail("more actions than the limit");
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              {"moves", EncodeActions(submission.actions)},
                              {"name", submission.name}};
   Submission second;
-  if (!ParseSubmission(again.dump(), second, error)) Fail("a read submission, written again, is refused");
+  if (!ParseSubmission(again.dump(), second, refusal)) Fail("a read submission, written again, is refused");
   if (second.deal != submission.deal || second.mode != submission.mode || second.actions != submission.actions ||
       second.name != submission.name)
     Fail("a read submission, written again, reads otherwise");

@@ -180,27 +180,29 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
     std::string body;
     int status;
     const char* says;
+    const char* code;
   } cases[] = {
-      {"{\"deal\": ", 400, "not readable JSON"},
-      {"[1, 2]", 400, "JSON object"},
-      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\"}", 400, "missing field: name"},
+      {"{\"deal\": ", 400, "not readable JSON", RefusedMalformed},
+      {"[1, 2]", 400, "JSON object", RefusedMalformed},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\"}", 400, "missing field: name", RefusedMalformed},
       {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"A\",\"score\":99999}", 400,
-       "unknown field: score"},
-      {"{\"deal\":\"" + deal + "\",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "deal:"},
-      {"{\"deal\":" + deal + ",\"mode\":2,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "mode:"},
-      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"not base64!\",\"name\":\"A\"}", 400, "moves:"},
-      {Body(tooLong, "A"), 400, "more than 100000 moves"},
-      {Body(good, " \u00a0 "), 400, "name: empty"},
-      {Body(good, std::string(33, 'x')), 400, "longer than 32"},
-      {Body(good, "A\tB"), 400, "control character"},
-      {Body(good, "Admin\u202E"), 400, "format character"},
-      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON"},
-      {Body(oldDeal, "A"), 422, "not a deal of the day"},
-      {Body(otherMode, "A"), 422, "other mode"},
-      {Body(offTheBoard, "A"), 422, "off the board"},
-      {Body(playsOnPastTheEnd, "A"), 422, "destroys no block"},
-      {Body(unfinished, "A"), 422, "not finished"},
-      {"{\"pad\":\"" + std::string(MaxBodyBytes, 'x') + "\"}", 413, "larger than 1 MiB"},
+       "unknown field: score", RefusedMalformed},
+      {"{\"deal\":\"" + deal + "\",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "deal:", RefusedDeal},
+      {"{\"deal\":" + deal + ",\"mode\":2,\"moves\":\"" + moves + "\",\"name\":\"A\"}", 400, "mode:", RefusedMalformed},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"not base64!\",\"name\":\"A\"}", 400, "moves:", RefusedMoves},
+      {Body(tooLong, "A"), 400, "more than 100000 moves", RefusedMoves},
+      {Body(good, " \u00a0 "), 400, "name: empty", RefusedName},
+      {Body(good, std::string(33, 'x')), 400, "longer than 32", RefusedName},
+      {Body(good, "A\tB"), 400, "control character", RefusedName},
+      {Body(good, "Admin\u202E"), 400, "format character", RefusedName},
+      {"{\"deal\":" + deal + ",\"mode\":0,\"moves\":\"" + moves + "\",\"name\":\"\xC3\"}", 400, "not readable JSON",
+       RefusedMalformed},
+      {Body(oldDeal, "A"), 422, "not a deal of the day", RefusedDeal},
+      {Body(otherMode, "A"), 422, "other mode", RefusedDealOtherMode},
+      {Body(offTheBoard, "A"), 422, "off the board", RefusedMoves},
+      {Body(playsOnPastTheEnd, "A"), 422, "destroys no block", RefusedMoves},
+      {Body(unfinished, "A"), 422, "not finished", RefusedUnfinished},
+      {"{\"pad\":\"" + std::string(MaxBodyBytes, 'x') + "\"}", 413, "larger than 1 MiB", RefusedTooLarge},
   };
   for (const auto& bad : cases) {
     auto answer = Post(*server, bad.body);
@@ -209,6 +211,7 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
     const json error = json::parse(answer->body, nullptr, false);
     ASSERT_TRUE(error.is_object()) << answer->body;
     EXPECT_NE(std::string::npos, error.value("error", "").find(bad.says)) << answer->body;
+    EXPECT_EQ(bad.code, error.value("code", "")) << answer->body;
   }
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
   EXPECT_TRUE(Table(*server, CrazyShift)["entries"].empty());
@@ -221,10 +224,25 @@ TEST_P(Api, EveryBadSubmissionIsRefusedSayingWhyAndKeepsNothing) {
 
 TEST_P(Api, BadReadsAreRefusedSayingWhy) {
   auto server = Start();
-  for (const char* path : {"/api/table?mode=2", "/api/table?mode=0&day=2026-02-30", "/api/table?mode=0&limit=101",
-                           "/api/table", "/api/games/abc", "/api/games/-1"})
-    EXPECT_TRUE(Get(*server, path, 400).contains("error")) << path;
-  EXPECT_TRUE(Get(*server, "/api/nothing", 404).contains("error"));
+  const struct {
+    const char* path;
+    int status;
+    const char* code;
+  } cases[] = {
+      {"/api/table?mode=2", 400, RefusedMalformed},
+      {"/api/table?mode=0&day=2026-02-30", 400, RefusedMalformed},
+      {"/api/table?mode=0&limit=101", 400, RefusedMalformed},
+      {"/api/table", 400, RefusedMalformed},
+      {"/api/games/abc", 400, RefusedMalformed},
+      {"/api/games/-1", 400, RefusedMalformed},
+      {"/api/games/1", 404, RefusedNotFound},
+      {"/api/nothing", 404, RefusedNotFound},
+  };
+  for (const auto& bad : cases) {
+    const json refusal = Get(*server, bad.path, bad.status);
+    EXPECT_TRUE(refusal.contains("error")) << bad.path;
+    EXPECT_EQ(bad.code, refusal.value("code", "")) << bad.path;
+  }
 }
 
 TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
@@ -233,6 +251,7 @@ TEST_P(Api, AnAddressMaySubmitAFewGamesAMinuteByDefault) {
   auto refused = Post(*server, Body(FinishedGame(Normal, 5), "A"));
   EXPECT_EQ(429, refused->status);
   EXPECT_NE(std::string::npos, refused->body.find("too many games"));
+  EXPECT_EQ(RefusedRate, json::parse(refused->body).value("code", ""));
   const int retryAfter = atoi(refused->get_header_value("Retry-After").c_str());  // a game comes back every 10 s
   EXPECT_TRUE(retryAfter >= 1 && retryAfter <= 10) << refused->get_header_value("Retry-After");
   EXPECT_TRUE(Table(*server, Normal)["entries"].empty());
@@ -290,7 +309,8 @@ TEST_P(Api, TheParOfTheDayShowsWithTheNormalTableReplaysAndOutlivesTheServer) {
   std::string error;
   ASSERT_TRUE(DecodeActions(par["moves"].get<std::string>(), actions, error)) << error;
   int32_t score = 0;
-  ASSERT_TRUE(ReplayFinishedGame(DealOfTheDay(TestDay, Normal), Normal, actions, score, error)) << error;
+  Refusal refusal;
+  ASSERT_TRUE(ReplayFinishedGame(DealOfTheDay(TestDay, Normal), Normal, actions, score, refusal)) << refusal.error;
   EXPECT_EQ(par["score"], score);
   // Started again with a search that would last ten minutes, it shows the par kept at once.
   auto again = Start({"--par-seconds", "600", "--par-threads", "1"});
@@ -390,9 +410,10 @@ TEST_P(Api, KilledUnderSubmissionsItKeepsEveryAcknowledgedGameOnceAndNoneHalfWri
     int32_t score = 0;
     ASSERT_TRUE(DecodeActions(stored["moves"].get<std::string>(), actions, error)) << id;
     EXPECT_EQ(stored["moveCount"], actions.size()) << id;
+    Refusal refusal;
     EXPECT_TRUE(ReplayFinishedGame(stored["deal"], static_cast<GameMode>(stored["mode"].get<int>()), actions, score,
-                                   error))
-        << id << ": " << error;
+                                   refusal))
+        << id << ": " << refusal.error;
     EXPECT_EQ(stored["score"], score) << id;
   }
 }

@@ -28,8 +28,8 @@ TEST(GameCheck, AFinishedGameOfTheDayIsTakenWithTheScoreOfItsReplay) {
       const int32_t played = game.score;
       game.score = -1;
       CheckedGame checked;
-      std::string error;
-      ASSERT_TRUE(CheckGame(submission, now, checked, error)) << error;
+      Refusal refusal;
+      ASSERT_TRUE(CheckGame(submission, now, checked, refusal)) << refusal.error;
       EXPECT_EQ(Day, checked.day);
       EXPECT_EQ(played, checked.score);
       EXPECT_GT(checked.score, 0);
@@ -42,8 +42,8 @@ TEST(GameCheck, AnUndoThatIsPlayedAgainReplays) {
   const uint8_t third = submission.actions[2];
   submission.actions.insert(submission.actions.begin() + 3, {UndoAction, third});
   CheckedGame checked;
-  std::string error;
-  ASSERT_TRUE(CheckGame(submission, Afternoon, checked, error)) << error;
+  Refusal refusal;
+  ASSERT_TRUE(CheckGame(submission, Afternoon, checked, refusal)) << refusal.error;
   EXPECT_EQ(played, checked.score);
 }
 
@@ -54,28 +54,32 @@ TEST(GameCheck, ForgedGamesAreRefusedSayingWhy) {
     Submission submission;
     int64_t now;
     const char* says;
+    const char* code;
   };
   std::vector<Forgery> forgeries;
-  auto forge = [&](const char* what, int64_t now, const char* says, auto change) {
+  auto forge = [&](const char* what, int64_t now, const char* says, const char* code, auto change) {
     Submission submission = good;
     change(submission);
-    forgeries.push_back({what, submission, now, says});
+    forgeries.push_back({what, submission, now, says, code});
   };
-  forge("a deal of no day", Afternoon, "not a deal of the day", [](Submission& s) { s.deal ^= 1; });
-  forge("tomorrow's deal", Afternoon, "not a deal of the day",
+  forge("a deal of no day", Afternoon, "not a deal of the day", RefusedDeal, [](Submission& s) { s.deal ^= 1; });
+  forge("tomorrow's deal", Afternoon, "not a deal of the day", RefusedDeal,
         [](Submission& s) { s.deal = DealOfTheDay(Day + 1, Normal); });
-  forge("the other mode's deal", Afternoon, "other mode", [](Submission& s) { s.mode = CrazyShift; });
-  forge("a move that destroys nothing", Afternoon, "destroys no block", [](Submission& s) { s.actions.push_back(0); });
-  forge("a move off the board", Afternoon, "off the board", [](Submission& s) { s.actions[4] = CellCount; });
-  forge("an unfinished game", Afternoon, "not finished", [](Submission& s) { s.actions.pop_back(); });
-  forge("no move at all", Afternoon, "not finished", [](Submission& s) { s.actions.clear(); });
+  forge("the other mode's deal", Afternoon, "other mode", RefusedDealOtherMode,
+        [](Submission& s) { s.mode = CrazyShift; });
+  forge("a move that destroys nothing", Afternoon, "destroys no block", RefusedMoves,
+        [](Submission& s) { s.actions.push_back(0); });
+  forge("a move off the board", Afternoon, "off the board", RefusedMoves,
+        [](Submission& s) { s.actions[4] = CellCount; });
+  forge("an unfinished game", Afternoon, "not finished", RefusedUnfinished, [](Submission& s) { s.actions.pop_back(); });
+  forge("no move at all", Afternoon, "not finished", RefusedUnfinished, [](Submission& s) { s.actions.clear(); });
   forgeries.push_back({"yesterday's deal past the grace period", Finished(Day - 1, Normal, 5), Afternoon,
-                       "not a deal of the day"});
+                       "not a deal of the day", RefusedDeal});
   forgeries.push_back({"the day before yesterday's deal", Finished(Day - 2, Normal, 5), Morning,
-                       "not a deal of the day"});
+                       "not a deal of the day", RefusedDeal});
   // A game of a deal the generator reaches again by chance is no way around the check:
   // a single cell cannot destroy anything.
-  forge("a lone cell", Afternoon, "destroys no block", [](Submission& s) {
+  forge("a lone cell", Afternoon, "destroys no block", RefusedMoves, [](Submission& s) {
     StartDeal(game, s.deal, s.mode);
     for (uint8_t cell = 0; cell < CellCount; cell++) {
       StartDeal(game, s.deal, s.mode);
@@ -88,17 +92,18 @@ TEST(GameCheck, ForgedGamesAreRefusedSayingWhy) {
 
   for (const Forgery& forgery : forgeries) {
     CheckedGame checked;
-    std::string error;
-    EXPECT_FALSE(CheckGame(forgery.submission, forgery.now, checked, error)) << forgery.what;
-    EXPECT_NE(std::string::npos, error.find(forgery.says)) << forgery.what << ": " << error;
+    Refusal refusal;
+    EXPECT_FALSE(CheckGame(forgery.submission, forgery.now, checked, refusal)) << forgery.what;
+    EXPECT_NE(std::string::npos, refusal.error.find(forgery.says)) << forgery.what << ": " << refusal.error;
+    EXPECT_STREQ(forgery.code, refusal.code) << forgery.what;
   }
 }
 
 TEST(GameCheck, YesterdaysGameCountsForYesterdayInTheGracePeriod) {
   for (GameMode mode : {Normal, CrazyShift}) {
     CheckedGame checked;
-    std::string error;
-    ASSERT_TRUE(CheckGame(Finished(Day - 1, mode, 6), Morning, checked, error)) << error;
+    Refusal refusal;
+    ASSERT_TRUE(CheckGame(Finished(Day - 1, mode, 6), Morning, checked, refusal)) << refusal.error;
     EXPECT_EQ(Day - 1, checked.day);
   }
 }

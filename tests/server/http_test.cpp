@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "server/access_log.h"
+#include "server/refusal.h"
 #include "server/request_parts.h"
 #include "tests/server/http_client.h"
 #include "tests/server/server_process.h"
@@ -46,7 +47,7 @@ static std::string Get(const std::string& path, const std::string& headers = "")
 }
 
 // Requests that differ only in their bytes: the status, whether the connection is closed after
-// it, and a header the answer must carry.
+// it, a header the answer must carry, and a refusal's code.
 TEST_F(Http, EachRequestGetsItsStatusAndBadFramingClosesTheConnection) {
   auto server = Start();
   const std::string chunkTooLarge = "POST /api/games HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n" +
@@ -57,27 +58,29 @@ TEST_F(Http, EachRequestGetsItsStatusAndBadFramingClosesTheConnection) {
     int status;
     bool closed;
     const char* header;  // "name: value", or ""
+    const char* code = "";  // a refusal's
   } cases[] = {
       {"a site file", Get("/a.txt"), 200, false, "x-content-type-options: nosniff"},
       {"its type", Get("/a.txt"), 200, false, "content-type: text/plain"},
       {"the index", Get("/"), 200, false, "content-type: text/html"},
-      {"a NUL before another extension", Get("/a.txt%00.html"), 404, false, ""},
-      {"a bad escape", Get("/a.txt%zz"), 404, false, ""},
-      {"an escape cut short", Get("/a.txt%4"), 404, false, ""},
-      {"a way out of the site", Get("/../a.txt"), 404, false, ""},
+      {"a NUL before another extension", Get("/a.txt%00.html"), 404, false, "", RefusedNotFound},
+      {"a bad escape", Get("/a.txt%zz"), 404, false, "", RefusedNotFound},
+      {"an escape cut short", Get("/a.txt%4"), 404, false, "", RefusedNotFound},
+      {"a way out of the site", Get("/../a.txt"), 404, false, "", RefusedNotFound},
       {"an API answer", Get("/api/today"), 200, false, "x-content-type-options: nosniff"},
       {"a known path, another method", "PUT /api/games HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n", 405, false,
-       "allow: POST"},
+       "allow: POST", RefusedMethod},
       {"a read posted", "POST /api/table HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n", 405, false,
-       "allow: GET, HEAD"},
+       "allow: GET, HEAD", RefusedMethod},
       {"both framings",
        "POST /api/games HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400,
-       true, "connection: close"},
+       true, "connection: close", RefusedMalformed},
       {"a framing that is not chunked", "POST /api/games HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: gzip\r\n\r\n", 400,
-       true, ""},
-      {"a negative length", "POST /api/games HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", 400, true, ""},
-      {"a chunked body over 1 MiB", chunkTooLarge, 413, true, ""},
-      {"not HTTP", "HELLO\r\n\r\n", 400, true, ""},
+       true, "", RefusedMalformed},
+      {"a negative length", "POST /api/games HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", 400, true, "",
+       RefusedMalformed},
+      {"a chunked body over 1 MiB", chunkTooLarge, 413, true, "", RefusedTooLarge},
+      {"not HTTP", "HELLO\r\n\r\n", 400, true, "", RefusedMalformed},
   };
   for (const auto& one : cases) {
     Connection connection(server->port());
@@ -85,6 +88,10 @@ TEST_F(Http, EachRequestGetsItsStatusAndBadFramingClosesTheConnection) {
     const auto answer = connection.Read();
     ASSERT_TRUE(answer) << one.what;
     EXPECT_EQ(one.status, answer->status) << one.what << ": " << answer->body;
+    if (*one.code) {
+      EXPECT_NE(std::string::npos, answer->body.find("\"code\":\"" + std::string(one.code) + "\""))
+          << one.what << ": " << answer->body;
+    }
     const std::string header = one.header;
     if (!header.empty()) {
       const size_t colon = header.find(": ");
@@ -127,6 +134,7 @@ TEST_F(Http, AHeadPastItsBoundIs431AndTheServerStaysSmall) {
     const auto answer = connection.Read();
     ASSERT_TRUE(answer);
     EXPECT_EQ(431, answer->status);
+    EXPECT_NE(std::string::npos, answer->body.find(std::string("\"code\":\"") + RefusedTooLarge + "\"")) << answer->body;
     EXPECT_TRUE(connection.ClosedWithin(5000));
   }
   // Four clients that would send 64 MB of header lines each are cut off long before; the

@@ -10,6 +10,7 @@
 #include "rules/deal_of_the_day.h"
 #include "server/game_check.h"
 #include "server/random_play.h"
+#include "server/refusal.h"
 #include "server/wire_record.h"
 #include "tests/server/server_process.h"
 
@@ -42,6 +43,8 @@ void ExpectUnavailable(const httplib::Result& answer, const std::string& what) {
   ASSERT_TRUE(answer) << what << ": no answer";
   EXPECT_EQ(503, answer->status) << what << ": " << answer->body;
   EXPECT_EQ("1", answer->get_header_value("Retry-After")) << what;
+  EXPECT_NE(std::string::npos, answer->body.find(std::string("\"code\":\"") + RefusedUnavailable + "\""))
+      << what << ": " << answer->body;
 }
 
 int Status(const httplib::Result& answer) { return answer ? answer->status : 0; }

@@ -100,8 +100,8 @@ TEST_P(ParStore, TheParOfTheDayIsSearchedOnceAndReplaysToItsScore) {
   EXPECT_EQ(DealOfTheDay(Day, Normal), par.deal);
   EXPECT_EQ(Afternoon, par.time);
   int32_t score = 0;
-  std::string error;
-  ASSERT_TRUE(ReplayFinishedGame(par.deal, Normal, par.actions, score, error)) << error;
+  Refusal refusal;
+  ASSERT_TRUE(ReplayFinishedGame(par.deal, Normal, par.actions, score, refusal)) << refusal.error;
   EXPECT_EQ(par.score, score);
   // The search had the budget it was given, and did better than the greedy line.
   const Position start = DealPosition(par.deal, RuleSet::Normal);

@@ -97,39 +97,41 @@ TEST(SubmissionBody, OnlyTheFourFieldsOfTheirTypes) {
   const struct {
     std::string body;
     const char* says;  // nullptr: read
+    const char* code;
   } cases[] = {
-      {R"({"deal": 4294967295, "mode": 1, "moves": "AAEC", "name": "A"})", nullptr},
-      {R"({"name": "A", "moves": "", "mode": 0, "deal": 0})", nullptr},
-      {R"({"deal": 4294967296, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
-      {R"({"deal": -1, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
-      {R"({"deal": 1.5, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:"},
-      {R"({"deal": 1, "mode": true, "moves": "AAEC", "name": "A"})", "mode:"},
-      {R"({"deal": 1, "mode": 0, "moves": 12, "name": "A"})", "moves:"},
-      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": null})", "name:"},
-      {R"({"deal": 1, "mode": 0, "moves": "AAEC"})", "missing field: name"},
-      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "score": 1})", "unknown field: score"},
-      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "deal": 2})", "duplicate field: deal"},
-      {R"({"name": "B", "deal": 1, "mode": 0, "moves": "AAEC", "name": "A"})", "duplicate field: name"},
-      {R"({"deal": 1, "mode": 0, "moves": ["AAEC"], "name": "A"})", "plain values"},
-      {R"({"deal": {"deal": 1}, "mode": 0, "moves": "AAEC", "name": "A"})", "plain values"},
-      {R"("deal")", "JSON object"},
-      {R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)", "JSON object"},
-      {R"({"deal": 1,)", "not readable JSON"},
-      {"", "not readable JSON"},
-      {std::string(MaxBodyBytes + 1, ' '), "larger than 1 MiB"},
+      {R"({"deal": 4294967295, "mode": 1, "moves": "AAEC", "name": "A"})", nullptr, nullptr},
+      {R"({"name": "A", "moves": "", "mode": 0, "deal": 0})", nullptr, nullptr},
+      {R"({"deal": 4294967296, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:", RefusedDeal},
+      {R"({"deal": -1, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:", RefusedDeal},
+      {R"({"deal": 1.5, "mode": 1, "moves": "AAEC", "name": "A"})", "deal:", RefusedDeal},
+      {R"({"deal": 1, "mode": true, "moves": "AAEC", "name": "A"})", "mode:", RefusedMalformed},
+      {R"({"deal": 1, "mode": 0, "moves": 12, "name": "A"})", "moves:", RefusedMoves},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": null})", "name:", RefusedName},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC"})", "missing field: name", RefusedMalformed},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "score": 1})", "unknown field: score", RefusedMalformed},
+      {R"({"deal": 1, "mode": 0, "moves": "AAEC", "name": "A", "deal": 2})", "duplicate field: deal", RefusedMalformed},
+      {R"({"name": "B", "deal": 1, "mode": 0, "moves": "AAEC", "name": "A"})", "duplicate field: name", RefusedMalformed},
+      {R"({"deal": 1, "mode": 0, "moves": ["AAEC"], "name": "A"})", "plain values", RefusedMalformed},
+      {R"({"deal": {"deal": 1}, "mode": 0, "moves": "AAEC", "name": "A"})", "plain values", RefusedMalformed},
+      {R"("deal")", "JSON object", RefusedMalformed},
+      {R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)", "JSON object", RefusedMalformed},
+      {R"({"deal": 1,)", "not readable JSON", RefusedMalformed},
+      {"", "not readable JSON", RefusedMalformed},
+      {std::string(MaxBodyBytes + 1, ' '), "larger than 1 MiB", RefusedTooLarge},
   };
   for (const auto& one : cases) {
     Submission submission;
-    std::string error;
-    const bool read = ParseSubmission(one.body, submission, error);
-    EXPECT_EQ(one.says == nullptr, read) << one.body.substr(0, 80) << ": " << error;
+    Refusal refusal;
+    const bool read = ParseSubmission(one.body, submission, refusal);
+    EXPECT_EQ(one.says == nullptr, read) << one.body.substr(0, 80) << ": " << refusal.error;
     if (one.says) {
-      EXPECT_NE(std::string::npos, error.find(one.says)) << one.body.substr(0, 80) << ": " << error;
+      EXPECT_NE(std::string::npos, refusal.error.find(one.says)) << one.body.substr(0, 80) << ": " << refusal.error;
+      EXPECT_STREQ(one.code, refusal.code) << one.body.substr(0, 80);
     }
   }
   Submission submission;
-  std::string error;
-  ASSERT_TRUE(ParseSubmission(R"({"deal": 4294967295, "mode": 1, "moves": "AAH/", "name": " A "})", submission, error));
+  Refusal refusal;
+  ASSERT_TRUE(ParseSubmission(R"({"deal": 4294967295, "mode": 1, "moves": "AAH/", "name": " A "})", submission, refusal));
   EXPECT_EQ(4294967295u, submission.deal);
   EXPECT_EQ(CrazyShift, submission.mode);
   EXPECT_EQ((std::vector<uint8_t>{0, 1, 255}), submission.actions);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "rules/game_state.h"
 #include "rules/settling.h"
@@ -97,9 +99,54 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
   }
 }
 
-// What the search evaluates a child by: the sums found without the blocks must be those of the
-// blocks, after every kind of move (partly lit snakes included, in Normal) in every rule set.
-TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
+// The blocks of a board found plainly, by a search from each cell not yet reached, row by row, and
+// compared with those of FindBlocks: their order, first cells, sizes and cells.
+::testing::AssertionResult SameAsSearchedBlocks(const Position& position, const Blocks& blocks) {
+  int label[MaxSide][MaxSide];
+  for (auto& row : label) std::fill(row, row + MaxSide, -1);
+  int count = 0;
+  for (int r = 0; r < position.side; r++)
+    for (int c = 0; c < position.side; c++) {
+      if (position.cell[r][c] == 0 || label[r][c] != -1) continue;
+      std::vector<std::pair<int, int>> found{{r, c}};
+      label[r][c] = -2;
+      for (size_t i = 0; i < found.size(); i++)
+        for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+          const int nr = found[i].first + dr, nc = found[i].second + dc;
+          if (nr < 0 || nc < 0 || nr >= position.side || nc >= position.side || label[nr][nc] != -1 ||
+              position.cell[nr][nc] != position.cell[r][c])
+            continue;
+          label[nr][nc] = -2;
+          found.push_back({nr, nc});
+        }
+      if (found.size() < 2) continue;
+      const int b = count++;
+      if (b >= blocks.count || blocks.size[b] != static_cast<int>(found.size()) || blocks.first[b].row != r ||
+          blocks.first[b].column != c)
+        return ::testing::AssertionFailure() << "block " << b << " at " << r << "," << c << " of " << found.size();
+      const Selection cells = BlockCells(blocks, b);
+      int inCells = 0;
+      for (int row = 0; row < position.side; row++) inCells += __builtin_popcount(cells.rows[row]);
+      for (auto [fr, fc] : found) {
+        label[fr][fc] = b;
+        if (!((cells.rows[fr] >> fc) & 1)) return ::testing::AssertionFailure() << "block " << b << " lacks " << fr << "," << fc;
+      }
+      if (inCells != static_cast<int>(found.size()) || cells.count != inCells)
+        return ::testing::AssertionFailure() << "block " << b << " has " << inCells << " cells";
+    }
+  if (count != blocks.count) return ::testing::AssertionFailure() << blocks.count << " blocks, not " << count;
+  for (int r = 0; r < position.side; r++)
+    for (int c = 0; c < position.side; c++)
+      if (blocks.label[r][c] != (label[r][c] >= 0 ? label[r][c] : NoBlock))
+        return ::testing::AssertionFailure() << "the label of " << r << "," << c;
+  return ::testing::AssertionSuccess();
+}
+
+// What the search evaluates a child by: the blocks found are those a plain search finds, and the
+// sums found without them are theirs, whether or not the child's rows below the move are taken
+// from its parent's, after every kind of move (partly lit snakes included, in Normal) in every
+// rule set.
+TEST_F(SolverTest, BlocksAndTheirSumsAreThoseOfAPlainSearch) {
   std::vector<std::string> snake = Chessboard();
   for (int r : {11, 9, 7, 5}) snake[r] = std::string(BoardSize, '1');
   snake[10][0] = snake[8][11] = snake[6][0] = '1';
@@ -114,6 +161,7 @@ TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
     for (int game = 0; game < 40; game++) {
       Position position = start;
       for (Blocks blocks; FindBlocks(position, blocks), blocks.count > 0; compared++) {
+        ASSERT_TRUE(SameAsSearchedBlocks(position, blocks));
         const BlockSums sums = SumBlocks(position), ofBlocks = SumsOf(blocks);
         ASSERT_EQ(ofBlocks.count, sums.count);
         ASSERT_EQ(ofBlocks.points, sums.points);
@@ -134,11 +182,14 @@ TEST_F(SolverTest, BlockSumsAreThoseOfTheBlocksFound) {
           int counts[8];
           std::copy(blocks.colourCount, blocks.colourCount + 8, counts);
           counts[colour] -= removed.count;
-          const BlockSums fromParent = SumBlocks(position, counts), whole = SumBlocks(position);
-          ASSERT_EQ(whole.count, fromParent.count);
-          ASSERT_EQ(whole.points, fromParent.points);
-          ASSERT_EQ(whole.inBlocks, fromParent.inBlocks);
-          for (int c = 1; c < 8; c++) ASSERT_EQ(whole.colourCount[c], fromParent.colourCount[c]);
+          // And its rows below the move from its parent's blocks.
+          const BlockSums whole = SumBlocks(position);
+          for (const BlockSums& fromParent : {SumBlocks(position, counts), SumBlocks(position, counts, blocks, removed)}) {
+            ASSERT_EQ(whole.count, fromParent.count);
+            ASSERT_EQ(whole.points, fromParent.points);
+            ASSERT_EQ(whole.inBlocks, fromParent.inBlocks);
+            for (int c = 1; c < 8; c++) ASSERT_EQ(whole.colourCount[c], fromParent.colourCount[c]);
+          }
         }
       }
       EXPECT_EQ(0, SumBlocks(position).count);

@@ -111,9 +111,10 @@ export function oracleFolder(files = {}) {
   return folder;
 }
 
-// The next row's top, which only the core's paint knows (the page's scripts never need it): the
-// native core says it.
-export const NextRowTop = oraclePath ? runOracle(oracleFolder(), 0).nextRowTop : undefined;
+// The next row's top and the panel texts' left edges, which only the core's paint knows (the
+// page's scripts never need them): the native core says them.
+const paintLayout = oraclePath ? runOracle(oracleFolder(), 0) : {};
+export const NextRowTop = paintLayout.nextRowTop;
 
 // Code page 1252 bytes as hex, for the oracle's "name" action (Latin-1 letters only).
 export const hexOf = (text) => Buffer.from(text, "latin1").toString("hex");
@@ -221,12 +222,12 @@ export function panelTexts(page) {
 export function expectedPanel(step) {
   const crazy = step.mode === 1;
   return [
-    { text: step.score + " ".repeat(11), x: 255 },
-    { text: step.selectionValue === 0 ? "    -           " : "+" + step.selectionValue + " ".repeat(8), x: 255 },
-    { text: crazy ? "Décalage" : "Normal", x: 255 },
-    { text: crazy ? "fou" : " ", x: 265 },
-    { text: String(step.bestScore), x: 265 },
-  ];
+    step.score + " ".repeat(11),
+    step.selectionValue === 0 ? "    -           " : "+" + step.selectionValue + " ".repeat(8),
+    crazy ? "Décalage" : "Normal",
+    crazy ? "fou" : " ",
+    String(step.bestScore),
+  ].map((text, i) => ({ text, x: paintLayout.panelLefts[i] }));
 }
 
 // The page after a step matches the core's: board and next row by their pixels, the panel

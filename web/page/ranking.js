@@ -12,6 +12,9 @@ import { AnswerLaterCall, DoAfterCall } from "./page_calls.js";
 import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
 import { TakeDayPar } from "./par.js";
 import { core, ended } from "./program.js";
+import {
+  RefusedDeal, RefusedDealOtherMode, RefusedMoves, RefusedName, RefusedTooLarge, RefusedUnfinished,
+} from "./refusal_codes.js";
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
@@ -91,23 +94,20 @@ function RetrySeconds(header) {
   return found && Number(found[1]) >= 1 && Number(found[1]) <= 3600 ? Number(found[1]) : null;
 }
 
-// The server's reasons are its own, in English: each kind said in French. Only a name the table
-// does not take can be mended, by sending under another.
-const Refusals = [
-  [/^deal: the deal of the day of the other mode/, "c'est la partie du jour de l'autre mode."],
-  [/^deal:/, "ce n'est pas une partie du jour, ou elle ne l'est plus."],
-  [/^name:/, "il n'accepte pas ce nom ; envoyez-la sous un autre."],
-  [/^moves?\b/, "ses coups ne se rejouent pas."],
-  [/^the game is not finished/, "elle n'est pas finie."],
-  [/^the body is larger/, "elle est trop longue."],
-];
+// The server's reasons are its own, in English; its code for each is said in French. Only a
+// name the table does not take can be mended, by sending under another.
+const Refusals = new Map([
+  [RefusedDealOtherMode, "c'est la partie du jour de l'autre mode."],
+  [RefusedDeal, "ce n'est pas une partie du jour, ou elle ne l'est plus."],
+  [RefusedName, "il n'accepte pas ce nom ; envoyez-la sous un autre."],
+  [RefusedMoves, "ses coups ne se rejouent pas."],
+  [RefusedUnfinished, "elle n'est pas finie."],
+  [RefusedTooLarge, "elle est trop longue."],
+]);
 
-function RefusalText(reason) {
-  const found = Refusals.find(([kind]) => kind.test(reason));
-  return found ? found[1] : "il ne la reconnaît pas comme une partie valable.";
+function RefusalText(code) {
+  return Refusals.get(code) || "il ne la reconnaît pas comme une partie valable.";
 }
-
-const IsNameRefusal = (reason) => /^name:/.test(reason);
 
 function OrdinalOf(rank) { return rank === 1 ? "1er" : rank + "e"; }
 
@@ -168,8 +168,8 @@ function DropWaitingGame(game) {
 
 // ---- Sending ------------------------------------------------------------------------------
 
-// "sent" with the server's receipt, "refused" with its reason, or "waiting": no answer, or
-// one that says to come back later.
+// "sent" with the server's receipt, "refused" with its code (whatever it gave: the code is only
+// looked up, never shown), or "waiting": no answer, or one that says to come back later.
 async function SendGame(game) {
   const answer = await AskServer("api/games", {
     method: "POST",
@@ -181,7 +181,7 @@ async function SendGame(game) {
   if (status === 429) return { outcome: "waiting", retryAfter: answer.retryAfter };
   if (status === 200 && IsCount(body.score) && IsCount(body.rank)) return { outcome: "sent", receipt: body };
   if ((status === 400 || status === 413 || status === 422) && typeof body.error === "string")
-    return { outcome: "refused", reason: body.error.slice(0, 200) };
+    return { outcome: "refused", code: body.code };
   return { outcome: "waiting" };
 }
 
@@ -199,11 +199,11 @@ let nameRefused = false;
 const SamePlay = (one, other) => one !== null && other !== null && one.deal === other.deal && one.mode === other.mode &&
   one.moves === other.moves;
 
-function ShowRefused(game, reason) {
+function ShowRefused(game, code) {
   ShowRankingStatus("Le classement a refusé la partie de ", Named(game.name), " en " + ModeNames[game.mode] + " : " +
-    RefusalText(reason));
+    RefusalText(code));
   if (!SamePlay(game, finishedGame)) return;
-  if (IsNameRefusal(reason)) { nameRefused = true; return; }
+  if (code === RefusedName) { nameRefused = true; return; }
   refusedGame = { deal: game.deal, mode: game.mode, moves: game.moves };
   ShowSendable();
 }
@@ -249,7 +249,7 @@ async function SendWaitingGames(justAdded = null) {
       anySent = true;
       ShowSent(game, result.receipt, waited);
     } else {
-      ShowRefused(game, result.reason);
+      ShowRefused(game, result.code);
     }
   }
   sending = false;
@@ -278,7 +278,7 @@ function Submit(game) {
     ShowRankingStatus("Ce navigateur n'a pas pu garder la partie : elle est envoyée sans être gardée.");
     SendGame(game).then((result) => {
       if (result.outcome === "sent") { ShowSent(game, result.receipt, false); LoadTables(); }
-      else if (result.outcome === "refused") ShowRefused(game, result.reason);
+      else if (result.outcome === "refused") ShowRefused(game, result.code);
       else if ("retryAfter" in result) ShowRankingStatus("Le classement reçoit trop d'envois et ce navigateur n'a pas pu " +
         "garder la partie : envoyez-la de nouveau dans " + (result.retryAfter || FirstRetryMilliseconds / 1000) + " s.");
       else ShowRankingStatus("Le classement n'est pas joignable et ce navigateur n'a pas pu garder la partie.");

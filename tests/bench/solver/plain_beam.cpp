@@ -56,8 +56,9 @@ Line PlainBeamLine(const Position& start, int width) {
   while (!beam.empty()) {
     candidates.clear();
     for (size_t p = 0; p < beam.size(); p++) {
-      ForEachChild(beam[p], [&](Move move, const Position& child, const BlockSums& sums) {
+      ForEachChild(beam[p], [&](Move move, const Position& child, const auto& sum) {
         nodes++;
+        const BlockSums sums = sum();
         if (sums.count > 0) {
           candidates.push_back({Evaluate(child, sums, weights), PositionHash(child), static_cast<uint32_t>(p), move});
           return;

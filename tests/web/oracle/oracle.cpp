@@ -2,8 +2,9 @@
 // The game's core on the host, driven as the page drives it, for the browser tests to
 // compare the page with. It runs in the current directory, reading and writing
 // Reglages.cfg and SCORES.sco there as the game does, and prints one JSON object: the seed,
-// the top of the next row in the window (nextRowTop), and, for the start-up and after each
-// action, the game as the player sees it and the bytes of both files.
+// the top of the next row in the window (nextRowTop), the left edge of each panel text from
+// top to bottom (panelLefts), and, for the start-up and after each action, the game as the
+// player sees it and the bytes of both files.
 //
 // Actions, each its own arguments:
 //   click X Y              a click at the client point (X, Y)
@@ -34,6 +35,7 @@
 #include "storage/high_score_entry.h"
 #include "storage/high_scores.h"
 #include "storage/settings.h"
+#include "window_layout/window_layout.h"
 
 namespace {
 
@@ -253,7 +255,8 @@ int main(int argc, char** argv) {
   LoadSettings(game);
   LoadScores();
   NewBoard(game);
-  printf("{\"seed\":%u,\"nextRowTop\":%d,\"steps\":[", seed, NextRowTop);
+  printf("{\"seed\":%u,\"nextRowTop\":%d,\"panelLefts\":[%d,%d,%d,%d,%d],\"steps\":[", seed, NextRowTop,
+         ScorePlace.x, SelectionPlace.x, ModePlace.x, ModeSecondWordPlace.x, BestScorePlace.x);
   PrintStep("\"start\"");
 
   while (next < argc) {
