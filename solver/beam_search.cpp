@@ -17,9 +17,14 @@ constexpr size_t ParentsATake = 16;
 constexpr size_t PositionsATake = 256;
 // Beams up to this width are too quick to measure the cost of a wider one by.
 constexpr int DoublingUpTo = 64;
-// How much wider than the last the next beam may be, and the share of what is left it may take.
-constexpr double MostGrowth = 64;
-constexpr double BudgetShare = 0.85;
+// How much wider than the last the next beam may be: a bound for a search with no limit.
+constexpr double MostGrowth = 1000;
+// The share of what its plan has left that the next beam is sized to. A beam costs a little less
+// than its width foretells, so when a search follows that it can draw on (the tail's), a beam
+// sized past the plan lands about on it; alone, a beam that passes the limit is cut short and
+// lost, so it is sized within it.
+constexpr double ShareWithReserve = 1.15;
+constexpr double ShareAlone = 0.85;
 
 struct Back {
   uint32_t parent;
@@ -312,17 +317,24 @@ Line GreedyLine(const Position& start) {
 
 namespace {
 
-Line SearchFromStart(const Position& start, const SearchBudget& budget, const Weights& weights,
+Clock::time_point After(Clock::time_point begin, double seconds) {
+  return begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Plans to spend the share `planned` of the budget, and stops only at its whole: what is left
+// goes to the search that follows.
+Line SearchFromStart(const Position& start, const SearchBudget& budget, double planned, const Weights& weights,
                      const std::atomic<bool>* cancel, SearchThreads& workers) {
   const Clock::time_point begin = Clock::now();
-  const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(budget.seconds));
+  const Clock::time_point planEnd = After(begin, budget.seconds * planned);
+  const uint64_t planNodes = static_cast<uint64_t>(static_cast<double>(budget.nodes) * planned);
+  const double share = planned < 1 ? ShareWithReserve : ShareAlone;
   Line best = budget.depth > 0 ? Line{} : GreedyLine(start);
   uint64_t nodes = best.nodes;
-  BeamRun run(budget, weights, cancel, deadline, budget.nodes, workers);
+  BeamRun run(budget, weights, cancel, After(begin, budget.seconds), budget.nodes, workers);
   // Narrow beams double their width; once one costs a measurable share of the budget, the next
-  // is as wide as what is left allows (the cost of a beam grows about as its width). What the
-  // budget has left then goes to one last, narrower beam, which often finds another line.
+  // is as wide as what the plan has left allows (the cost of a beam grows about as its width).
+  // What it has left then goes to one last, narrower beam, which often finds another line.
   int width = 1;
   bool last = false;
   for (;;) {
@@ -333,11 +345,11 @@ Line SearchFromStart(const Position& start, const SearchBudget& budget, const We
     uint64_t spentNodes = nodes - nodesBefore;
     double grow = width < DoublingUpTo ? 2 : MostGrowth;
     if (budget.seconds > 0) {
-      double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-      if (spentSeconds > 0) grow = std::min(grow, BudgetShare * left / spentSeconds);
+      double left = std::chrono::duration<double>(planEnd - Clock::now()).count();
+      if (spentSeconds > 0) grow = std::min(grow, share * left / spentSeconds);
     }
     if (budget.nodes > 0 && spentNodes > 0)
-      grow = std::min(grow, BudgetShare * static_cast<double>(budget.nodes - std::min(budget.nodes, nodes)) /
+      grow = std::min(grow, share * static_cast<double>(planNodes - std::min(planNodes, nodes)) /
                                 static_cast<double>(spentNodes));
     if (grow < 1.2) {
       if (grow < 0.25 || width < 16) break;
@@ -350,12 +362,14 @@ Line SearchFromStart(const Position& start, const SearchBudget& budget, const We
   return best;
 }
 
-// Where the tail's search starts: after this share of the moves of the first search's line.
-constexpr double TailFrom = 0.2;
+// Where the tail's search starts: after this share of the moves of the first search's line. A
+// Normal line is short (about 25 moves), and its tail is searched from its fourth move or so
+// (Normal deals 1 to 200 at 2,540,000 positions, solver/README.md); a standard one is some 65 moves.
+double TailFrom(RuleSet rules) { return rules == RuleSet::Normal ? 0.15 : 0.2; }
 
 // Past a few moves the tree is narrower, so the same positions make a wider beam there: once the
-// search from the start has had its share, the best line's tail is searched again from a fifth
-// of the way in, by a search that does the same in turn, and the better of the two ends is kept
+// search from the start has had its share, the best line's tail is searched again from a few
+// moves in, by a search that does the same in turn, and the better of the two ends is kept
 // (Normal deals 1 to 200: 8 to 21 points more at 12,000,000 positions; the js-games positions:
 // 72 to 2,484 more at 10,000,000 to 100,000,000, solver/README.md). Not in Crazy Shift, whose
 // games are played hint after hint.
@@ -363,22 +377,19 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
                     const std::atomic<bool>* cancel, SearchThreads& workers) {
   const bool limited = budget.nodes > 0 || budget.seconds > 0;
   if (start.rules == RuleSet::CrazyShift || budget.depth > 0 || budget.tailShare <= 0 || !limited)
-    return SearchFromStart(start, budget, weights, cancel, workers);
+    return SearchFromStart(start, budget, 1, weights, cancel, workers);
   const Clock::time_point begin = Clock::now();
-  SearchBudget first = budget;
-  first.nodes = static_cast<uint64_t>(static_cast<double>(budget.nodes) * (1 - budget.tailShare));
-  first.seconds = budget.seconds * (1 - budget.tailShare);
-  Line best = SearchFromStart(start, first, weights, cancel, workers);
-  const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom);
+  Line best = SearchFromStart(start, budget, 1 - budget.tailShare, weights, cancel, workers);
+  const uint64_t firstNodes = best.searched;
+  const double secondsLeft = budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count();
+  const size_t kept = static_cast<size_t>(static_cast<double>(best.moves.size()) * TailFrom(start.rules));
   if (kept == 0 || (cancel && cancel->load(std::memory_order_relaxed))) return best;
+  if ((budget.nodes > 0 && firstNodes >= budget.nodes) || (budget.seconds > 0 && secondsLeft <= 0)) return best;
   Position from = start;
   for (size_t i = 0; i < kept; i++) PlayMove(from, best.moves[i]);
-  // What the first search left unspent goes to the tail, as with a time limit.
-  const uint64_t firstSearched = best.searched;
   SearchBudget tail = budget;
-  if (budget.nodes > 0) tail.nodes = budget.nodes - std::min(budget.nodes - 1, firstSearched);
-  if (budget.seconds > 0)
-    tail.seconds = std::max(1e-3, budget.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
+  tail.nodes = budget.nodes > 0 ? budget.nodes - firstNodes : 0;
+  tail.seconds = budget.seconds > 0 ? secondsLeft : 0;
   const Line end = SearchWithTail(from, tail, weights, cancel, workers);
   best.searched += end.searched;
   if (end.value > best.value) {
@@ -387,7 +398,7 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, const Wei
     best.score = end.score;
     best.value = end.value;
     best.width = end.width;
-    best.nodes = firstSearched + end.nodes;
+    best.nodes = firstNodes + end.nodes;
   }
   return best;
 }

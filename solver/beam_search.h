@@ -16,7 +16,7 @@ struct SearchBudget {
   int maxWidth = 1 << 20;  // the widest beam
   int depth = 0;           // moves looked ahead; 0: to the end of the game
   // Normal and standard games to the end, with a limit: the share of it that searches the best
-  // line's tail again, from a fifth of the way in (0: none, as a hint has: it cannot change the
+  // line's tail again, from a few moves in (0: none, as a hint has: it cannot change the
   // first move).
   double tailShare = 0.4;
 };

@@ -99,6 +99,19 @@ TEST_F(SolverTest, TheSameBudgetGivesTheSameLineOnAnyNumberOfThreads) {
   }
 }
 
+// A beam sized past its share draws on the tail's, so the budget is spent, not left over; it is
+// passed by less than a depth of the widest beam.
+TEST_F(SolverTest, APositionBudgetIsSpentWhole) {
+  for (const Position& start : {DealPosition(31, RuleSet::Normal), DealPosition(4, RuleSet::Normal),
+                                JsGamesTestSet()[3].position}) {
+    for (uint64_t nodes : {80000ull, 400000ull}) {
+      const Line line = SearchBestLine(start, Nodes(nodes), DefaultWeights(start.rules));
+      EXPECT_GE(line.searched, nodes * 99 / 100) << nodes;
+      EXPECT_LE(line.searched, nodes * 102 / 100) << nodes;
+    }
+  }
+}
+
 // The blocks of a board found plainly, by a search from each cell not yet reached, row by row, and
 // compared with those of FindBlocks: their order, first cells, sizes and cells.
 ::testing::AssertionResult SameAsSearchedBlocks(const Position& position, const Blocks& blocks) {
