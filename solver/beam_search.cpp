@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "solver/children.h"
 #include "solver/search_threads.h"
@@ -64,6 +65,8 @@ class BoardWorths {
       if (slots_[slot].hash == 0) return 2 * filled_ < slots_.size() ? &slots_[slot] : nullptr;
     }
   }
+  // Asks for a board's first slot ahead of Find.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
   void Keep(Known* slot, uint64_t hash, int64_t worth) {
     *slot = Known{hash, worth};
     filled_++;
@@ -80,6 +83,8 @@ struct Expansion {
   Ending ending;
   uint64_t nodes = 0;
   BoardWorths known;
+  // The children of a parent and of the next, whose boards are asked for while these are read.
+  std::unique_ptr<ChildBatch[]> batches{new ChildBatch[2]};
 };
 
 // About how many children a position has, to size the table of boards known.
@@ -88,31 +93,41 @@ constexpr size_t ChildrenSized = 12;
 // The parents from `from` to `to`; out.known is cleared by the caller, once for all its parents.
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
-  for (size_t p = from; p < to; p++)
-    ForEachChild(beam[p], [&](Move move, const Position& child, const auto& sum) {
+  const auto makeChildren = [&](size_t p, ChildBatch& batch) {
+    MakeChildren(beam[p], batch);
+    for (int m = 0; m < batch.count; m++) out.known.Prefetch(batch.hash[m]);
+  };
+  if (from < to) makeChildren(from, out.batches[from & 1]);
+  for (size_t p = from; p < to; p++) {
+    if (p + 1 < to) makeChildren(p + 1, out.batches[(p + 1) & 1]);
+    const ChildBatch& batch = out.batches[p & 1];
+    for (int m = 0; m < batch.count; m++) {
       out.nodes++;
-      const uint64_t hash = PositionHash(child);
+      const Position& child = batch.child[m];
+      const Move move = batch.moves[m];
+      const uint64_t hash = batch.hash[m];
       const int64_t made = weights.score * child.score;
       BoardWorths::Known* known = out.known.Find(hash);
       if (!known || known->hash == 0) {
-        const BlockSums sums = sum();
+        const BlockSums sums = ChildSums(child, batch.blocks, batch.removed[m], batch.colour[m]);
         const int64_t worth = Evaluate(child, sums, weights) - made;
         if (known) out.known.Keep(known, hash, sums.count == 0 ? BoardWorths::Ends : worth);
         if (sums.count == 0) {
           int32_t score = FinalScore(child);
           if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
-          return;
+          continue;
         }
         out.candidates.push_back({made + worth, hash, static_cast<uint32_t>(p), move});
-        return;
+        continue;
       }
       if (known->worth == BoardWorths::Ends) {
         int32_t score = FinalScore(child);
         if (score > out.ending.score) out.ending = {score, static_cast<uint32_t>(p), move};
-        return;
+        continue;
       }
       out.candidates.push_back({made + known->worth, hash, static_cast<uint32_t>(p), move});
-    });
+    }
+  }
 }
 
 // Better as a type the sorts can inline.

@@ -50,8 +50,28 @@ inline std::vector<size_t> FirstOfEachBoard(const std::vector<Candidate>& candid
   return first;
 }
 
+// Plays move m of those ListMoves gave for `parent` on `child`, a copy of it; returns the cells
+// taken and their colour.
+inline Selection PlayListedMove(const Blocks& blocks, const Move moves[], const bool lightsWhole[], int m,
+                                Position& child, uint8_t& colour) {
+  const Selection removed = lightsWhole[m] ? BlockCells(blocks, blocks.label[moves[m].row][moves[m].column])
+                                           : LightBlock(child, moves[m]);
+  colour = child.cell[moves[m].row][moves[m].column];
+  DestroySelection(child, removed);
+  return removed;
+}
+
+// A child's sums, from its parent's blocks and colours.
+inline BlockSums ChildSums(const Position& child, const Blocks& parent, const Selection& removed, uint8_t colour) {
+  if (child.rules == RuleSet::CrazyShift) return SumBlocks(child);  // the waiting row may have come in
+  int counts[8];
+  std::copy(parent.colourCount, parent.colourCount + 8, counts);
+  counts[colour] -= removed.count;
+  return SumBlocks(child, counts, parent, removed);
+}
+
 // Calls visit(move, child, sum) for each move of `parent`, in the order ListMoves gives; sum()
-// gives the child's sums, from its parent's blocks and colours, made only when asked for.
+// gives the child's sums, made only when asked for.
 template <class Visit>
 void ForEachChild(const Position& parent, Visit&& visit) {
   Blocks blocks;
@@ -61,17 +81,33 @@ void ForEachChild(const Position& parent, Visit&& visit) {
   const int count = ListMoves(parent, blocks, moves, lightsWhole);
   for (int m = 0; m < count; m++) {
     Position child = parent;
-    const Selection removed = lightsWhole[m] ? BlockCells(blocks, blocks.label[moves[m].row][moves[m].column])
-                                             : LightBlock(child, moves[m]);
-    const uint8_t colour = child.cell[moves[m].row][moves[m].column];
-    DestroySelection(child, removed);
-    const auto sum = [&] {
-      if (child.rules == RuleSet::CrazyShift) return SumBlocks(child);  // the waiting row may have come in
-      int counts[8];
-      std::copy(blocks.colourCount, blocks.colourCount + 8, counts);
-      counts[colour] -= removed.count;
-      return SumBlocks(child, counts, blocks, removed);
-    };
+    uint8_t colour;
+    const Selection removed = PlayListedMove(blocks, moves, lightsWhole, m, child, colour);
+    const auto sum = [&] { return ChildSums(child, blocks, removed, colour); };
     visit(moves[m], static_cast<const Position&>(child), sum);
+  }
+}
+
+// All the children of a position at once, with their boards' hashes: the search looks their
+// boards up in a table too large for the cache, and asks for them all before it reads one.
+// Too large for a small thread's stack: the caller keeps it.
+struct ChildBatch {
+  Blocks blocks;
+  int count = 0;
+  Move moves[MaxCells];
+  Selection removed[MaxCells];
+  uint8_t colour[MaxCells];
+  uint64_t hash[MaxCells];
+  Position child[MaxCells];
+};
+
+inline void MakeChildren(const Position& parent, ChildBatch& batch) {
+  bool lightsWhole[MaxCells];
+  FindBlocks(parent, batch.blocks);
+  batch.count = ListMoves(parent, batch.blocks, batch.moves, lightsWhole);
+  for (int m = 0; m < batch.count; m++) {
+    batch.child[m] = parent;
+    batch.removed[m] = PlayListedMove(batch.blocks, batch.moves, lightsWhole, m, batch.child[m], batch.colour[m]);
+    batch.hash[m] = PositionHash(batch.child[m]);
   }
 }

@@ -32,7 +32,7 @@ for part in $which; do
       ;;
     positions)
       "$bench" normal 1 100 0 6 1 3900000 | tee "$out/positions-1s.txt" | tail -n1
-      "$bench" normal 1 100 0 6 1 29790000 | tee "$out/positions-10s.txt" | tail -n1
+      "$bench" normal 1 100 0 6 1 35820000 | tee "$out/positions-10s.txt" | tail -n1
       ;;
     plain)
       for width in 100000 300000; do
