@@ -13,6 +13,9 @@ using Clock = std::chrono::steady_clock;
 
 // Below this many positions a depth is expanded on one thread: handing out shares costs more.
 constexpr size_t ThreadedFrom = 256;
+// Parents a thread takes at a time to expand, and positions to make of the chosen children.
+constexpr size_t ParentsATake = 16;
+constexpr size_t PositionsATake = 256;
 // Beams up to this width are too quick to measure the cost of a wider one by.
 constexpr int DoublingUpTo = 64;
 // How much wider than the last the next beam may be: a bound for a search with no limit.
@@ -76,6 +79,7 @@ class BoardWorths {
 
 struct Expansion {
   std::vector<Candidate> candidates;
+  size_t sorted = 0;  // how many of the best candidates lie first, in order
   Ending ending;
   uint64_t nodes = 0;
   BoardWorths known;
@@ -86,9 +90,9 @@ struct Expansion {
 // About how many children a position has, to size the table of boards known.
 constexpr size_t ChildrenSized = 12;
 
+// The parents from `from` to `to`; out.known is cleared by the caller, once for all its parents.
 void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Weights& weights,
             Expansion& out) {
-  out.known.Clear((to - from) * ChildrenSized);
   const auto makeChildren = [&](size_t p, ChildBatch& batch) {
     MakeChildren(beam[p], batch);
     for (int m = 0; m < batch.count; m++) out.known.Prefetch(batch.hash[m]);
@@ -126,6 +130,9 @@ void Expand(const std::vector<Position>& beam, size_t from, size_t to, const Wei
   }
 }
 
+// Better as a type the sorts can inline.
+constexpr auto BetterFirst = [](const Candidate& a, const Candidate& b) { return Better(a, b); };
+
 // One beam search of a given width, stopped early when the budget runs out.
 class BeamRun {
  public:
@@ -145,14 +152,15 @@ class BeamRun {
     for (int depth = 1;; depth++) {
       // The first line is always finished: a hint under load still has a move to give.
       if (!best.moves.empty() && OutOfBudget(nodes)) return false;
-      const size_t shares = ExpandAll(beam);
+      const int threads = ExpandAll(beam, 2 * static_cast<size_t>(width));
       Ending ending;
-      std::vector<Candidate> candidates;
-      for (size_t t = 0; t < shares; t++) {
+      for (int t = 0; t < threads; t++) {
         const Expansion& part = parts_[t];
         nodes += part.nodes;
-        if (part.ending.score > ending.score) ending = part.ending;
-        candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
+        // The first of the best: no parent is expanded by two threads.
+        if (part.ending.score > ending.score ||
+            (part.ending.score == ending.score && part.ending.parent < ending.parent))
+          ending = part.ending;
       }
       if (ending.score != INT32_MIN) {
         // Past a depth limit a game that ends is a loss: a later end is the lesser one.
@@ -166,8 +174,8 @@ class BeamRun {
           best.nodes = nodes;
         }
       }
-      if (candidates.empty()) return true;
-      std::vector<Back> backs = Choose(candidates, static_cast<size_t>(width));
+      std::vector<Back> backs = Choose(threads, 2 * static_cast<size_t>(width), static_cast<size_t>(width));
+      if (backs.empty()) return true;
       beam = Materialize(beam, backs);
       history_.push_back(std::move(backs));
       if (budget_.depth > 0 && depth == budget_.depth) {
@@ -189,43 +197,72 @@ class BeamRun {
     return std::max(1, std::min<int>(workers_.Threads(), static_cast<int>(positions / (ThreadedFrom / 4))));
   }
 
-  // The shares of a depth, in parts_ from the first; returns how many. Their storage is kept
-  // from depth to depth: a wide beam's is too large to be given back to the system each time.
-  size_t ExpandAll(const std::vector<Position>& beam) {
+  // Expands the beam on the threads, each taking a few parents at a time, so that one slowed by
+  // other work takes fewer; each then sorts about its share of the best `considered` children of
+  // the depth. Returns the number of parts_ filled. Their storage is kept from depth to depth: a
+  // wide beam's is too large to be given back to the system each time.
+  int ExpandAll(const std::vector<Position>& beam, size_t considered) {
     const int threads = ThreadsFor(beam.size());
     if (parts_.size() < static_cast<size_t>(threads)) parts_.resize(threads);
+    const size_t share = threads == 1 ? considered : considered / threads + considered / (4 * threads) + 64;
+    std::atomic<size_t> next{0};
     workers_.Run(threads, [&](int t) {
       Expansion& part = parts_[t];
       part.candidates.clear();
-      part.ending = Ending{};
+      part.sorted = 0;
+      part.ending = {};
       part.nodes = 0;
-      Expand(beam, beam.size() * t / threads, beam.size() * (t + 1) / threads, weights_, part);
+      part.known.Clear(beam.size() / threads * ChildrenSized);
+      for (size_t from; (from = next.fetch_add(ParentsATake)) < beam.size();)
+        Expand(beam, from, std::min(beam.size(), from + ParentsATake), weights_, part);
+      SortMore(part, share);
     });
-    return static_cast<size_t>(threads);
+    return threads;
   }
 
-  // The best `width` candidates, one for each position.
-  static std::vector<Back> Choose(std::vector<Candidate>& candidates, size_t width) {
-    size_t considered = std::min(candidates.size(), 2 * width);
-    // As a lambda, not a pointer to the function, the order is compiled into the sort.
-    const auto better = [](const Candidate& a, const Candidate& b) { return Better(a, b); };
-    if (considered < candidates.size())
-      std::nth_element(candidates.begin(), candidates.begin() + considered, candidates.end(), better);
-    std::sort(candidates.begin(), candidates.begin() + considered, better);
+  // Sorts the next `count` best of a part's children after those sorted already, which are
+  // better than all the others.
+  static void SortMore(Expansion& part, size_t count) {
+    std::vector<Candidate>& all = part.candidates;
+    const auto from = all.begin() + static_cast<std::ptrdiff_t>(part.sorted);
+    const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), part.sorted + count));
+    if (to < all.end()) std::nth_element(from, to, all.end(), BetterFirst);
+    std::sort(from, to, BetterFirst);
+    part.sorted = static_cast<size_t>(to - all.begin());
+  }
+
+  // The first child of each board among the first `considered` of the depth in the order of
+  // Better, up to `width` boards: the threads' lists merged, a list sorted further if it runs out
+  // before the others.
+  std::vector<Back> Choose(int threads, size_t considered, size_t width) {
     std::vector<Back> chosen;
-    for (size_t i : FirstOfEachBoard(candidates, considered, width))
-      chosen.push_back({candidates[i].parent, candidates[i].move});
+    BoardsSeen seen(considered);
+    std::vector<size_t> at(threads, 0);
+    for (size_t taken = 0; taken < considered && chosen.size() < width; taken++) {
+      int from = -1;
+      for (int t = 0; t < threads; t++) {
+        Expansion& part = parts_[t];
+        if (at[t] == part.sorted && part.sorted < part.candidates.size()) SortMore(part, considered / threads + 64);
+        if (at[t] < part.sorted &&
+            (from < 0 || Better(part.candidates[at[t]], parts_[from].candidates[at[from]])))
+          from = t;
+      }
+      if (from < 0) break;
+      const Candidate& next = parts_[from].candidates[at[from]++];
+      if (seen.First(next.hash)) chosen.push_back({next.parent, next.move});
+    }
     return chosen;
   }
 
   std::vector<Position> Materialize(const std::vector<Position>& beam, const std::vector<Back>& backs) const {
     std::vector<Position> next(backs.size());
-    const int threads = ThreadsFor(backs.size());
-    workers_.Run(threads, [&](int t) {
-      for (size_t i = backs.size() * t / threads, to = backs.size() * (t + 1) / threads; i < to; i++) {
-        next[i] = beam[backs[i].parent];
-        PlayMove(next[i], backs[i].move);
-      }
+    std::atomic<size_t> taken{0};
+    workers_.Run(ThreadsFor(backs.size()), [&](int) {
+      for (size_t from; (from = taken.fetch_add(PositionsATake)) < backs.size();)
+        for (size_t i = from, to = std::min(backs.size(), from + PositionsATake); i < to; i++) {
+          next[i] = beam[backs[i].parent];
+          PlayMove(next[i], backs[i].move);
+        }
     });
     return next;
   }
@@ -266,7 +303,7 @@ class BeamRun {
   uint64_t nodeLimit_;
   SearchThreads& workers_;
   std::vector<std::vector<Back>> history_;
-  std::vector<Expansion> parts_;
+  std::vector<Expansion> parts_;  // each thread's children
 };
 
 }  // namespace

@@ -22,19 +22,31 @@ inline bool Better(const Candidate& a, const Candidate& b) {
   return a.move.row != b.move.row ? a.move.row < b.move.row : a.move.column < b.move.column;
 }
 
+// The boards met so far among up to `most` of them: open addressing on their hashes, 0 free.
+class BoardsSeen {
+ public:
+  explicit BoardsSeen(size_t most) : seen_(most * 2 + 1, 0) {}
+  // True the first time a board's hash is met.
+  bool First(uint64_t hash) {
+    const uint64_t key = hash | 1;
+    size_t slot = key % seen_.size();
+    while (seen_[slot] != 0 && seen_[slot] != key) slot = (slot + 1) % seen_.size();
+    if (seen_[slot] == key) return false;
+    seen_[slot] = key;
+    return true;
+  }
+
+ private:
+  std::vector<uint64_t> seen_;
+};
+
 // Where the first candidate of each board lies among the first `count`, up to `enough` boards:
 // in an order by Better, the best of each.
 inline std::vector<size_t> FirstOfEachBoard(const std::vector<Candidate>& candidates, size_t count, size_t enough) {
-  std::vector<uint64_t> seen(count * 2 + 1, 0);  // open addressing; 0 is free
+  BoardsSeen seen(count);
   std::vector<size_t> first;
-  for (size_t i = 0; i < count && first.size() < enough; i++) {
-    const uint64_t key = candidates[i].hash | 1;
-    size_t slot = key % seen.size();
-    while (seen[slot] != 0 && seen[slot] != key) slot = (slot + 1) % seen.size();
-    if (seen[slot] == key) continue;
-    seen[slot] = key;
-    first.push_back(i);
-  }
+  for (size_t i = 0; i < count && first.size() < enough; i++)
+    if (seen.First(candidates[i].hash)) first.push_back(i);
   return first;
 }
 
