@@ -429,6 +429,7 @@ Line SearchWithTail(const Position& start, const SearchBudget& budget, double ta
 Line SearchBestLine(const Position& start, const SearchBudget& budget, const Weights& weights,
                     const std::atomic<bool>* cancel) {
   SearchThreads workers(budget.threads);
-  const double firstTail = start.rules == RuleSet::Normal && budget.tailShare > 0 ? NormalFirstTailShare : budget.tailShare;
+  const double firstTail =
+      start.rules == RuleSet::Normal && budget.tailShare > 0 ? NormalFirstTailShare : budget.tailShare;
   return SearchWithTail(start, budget, firstTail, weights, cancel, workers);
 }
