@@ -35,18 +35,19 @@ const Constant kConstants[] = {
     {"LongestName", static_cast<long long>(MaxNameCharacters)},
 };
 
-struct Code {
-  const char* name;
-  const char* value;  // letters and "-": written between quotes as it is
+// What the page says of a refusal it can name, after "Le classement a refusé la partie de N en M : ".
+struct RefusalText {
+  const char* code;  // letters and "-": written between quotes as it is
+  const char* text;  // no quote or backslash: written between quotes as it is
 };
 
-const Code kRefusalCodes[] = {
-    {"RefusedDeal", RefusedDeal},
-    {"RefusedDealOtherMode", RefusedDealOtherMode},
-    {"RefusedMoves", RefusedMoves},
-    {"RefusedName", RefusedName},
-    {"RefusedTooLarge", RefusedTooLarge},
-    {"RefusedUnfinished", RefusedUnfinished},
+const RefusalText kRefusalTexts[] = {
+    {RefusedDealOtherMode, "c'est la partie du jour de l'autre mode."},
+    {RefusedDeal, "ce n'est pas une partie du jour, ou elle ne l'est plus."},
+    {RefusedName, "il n'accepte pas ce nom ; envoyez-la sous un autre."},
+    {RefusedMoves, "ses coups ne se rejouent pas."},
+    {RefusedUnfinished, "elle n'est pas finie."},
+    {RefusedTooLarge, "elle est trop longue."},
 };
 }  // namespace
 
@@ -58,8 +59,8 @@ std::string PageConstantsScript() {
 }
 
 std::string RefusalCodesModule() {
-  std::string module = "export const ";
-  for (const Code& code : kRefusalCodes)
-    module += std::string(&code == kRefusalCodes ? "" : ",") + code.name + "=\"" + code.value + "\"";
-  return module + ";\n";
+  std::string module = "export const RefusalTexts=new Map([";
+  for (const RefusalText& refusal : kRefusalTexts)
+    module += std::string(&refusal == kRefusalTexts ? "" : ",") + "[\"" + refusal.code + "\",\"" + refusal.text + "\"]";
+  return module + "]),RefusedName=\"" + RefusedName + "\";\n";
 }

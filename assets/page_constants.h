@@ -7,7 +7,7 @@
 
 std::string PageConstantsScript();
 
-// The codes of the server's refusals that the page says in French (server/refusal.h), as a
+// The server's refusals that the page says in French, by their codes (server/refusal.h), as a
 // module of the page's later part (refusal_codes.js): only what is sent after the first paint
 // needs them.
 std::string RefusalCodesModule();

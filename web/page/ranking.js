@@ -12,9 +12,7 @@ import { AnswerLaterCall, DoAfterCall } from "./page_calls.js";
 import { LargestDeal, LongestName, MostMoves } from "./page_constants.js";
 import { TakeDayPar } from "./par.js";
 import { core, ended } from "./program.js";
-import {
-  RefusedDeal, RefusedDealOtherMode, RefusedMoves, RefusedName, RefusedTooLarge, RefusedUnfinished,
-} from "./refusal_codes.js";
+import { RefusalTexts, RefusedName } from "./refusal_codes.js";
 
 const WaitingKey = "gribouk:envois";  // the games waiting to go out; never the two files' keys
 const MostWaitingGames = 8;
@@ -94,19 +92,10 @@ function RetrySeconds(header) {
   return found && Number(found[1]) >= 1 && Number(found[1]) <= 3600 ? Number(found[1]) : null;
 }
 
-// The server's reasons are its own, in English; its code for each is said in French. Only a
-// name the table does not take can be mended, by sending under another.
-const Refusals = new Map([
-  [RefusedDealOtherMode, "c'est la partie du jour de l'autre mode."],
-  [RefusedDeal, "ce n'est pas une partie du jour, ou elle ne l'est plus."],
-  [RefusedName, "il n'accepte pas ce nom ; envoyez-la sous un autre."],
-  [RefusedMoves, "ses coups ne se rejouent pas."],
-  [RefusedUnfinished, "elle n'est pas finie."],
-  [RefusedTooLarge, "elle est trop longue."],
-]);
-
+// The server's reasons are its own, in English; its code for each is said in French, from the
+// build (RefusalTexts). Only a name the table does not take can be mended, by sending under another.
 function RefusalText(code) {
-  return Refusals.get(code) || "il ne la reconnaît pas comme une partie valable.";
+  return RefusalTexts.get(code) || "il ne la reconnaît pas comme une partie valable.";
 }
 
 function OrdinalOf(rank) { return rank === 1 ? "1er" : rank + "e"; }
