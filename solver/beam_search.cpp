@@ -378,11 +378,11 @@ Line SearchFromStart(const Position& start, const SearchBudget& budget, double p
 }
 
 // Where the tail's search starts: after this share of the moves of the first search's line. A
-// Normal line is short (about 25 moves), and its tail is searched from its fourth move or so
+// Normal line is short (about 25 moves), and its tail is searched again after its third move or so
 // (Normal deals 1 to 200 at 2,540,000 positions, solver/README.md); a standard one is some 65 moves.
 double TailFrom(RuleSet rules) { return rules == RuleSet::Normal ? 0.15 : 0.2; }
 
-// A Normal game's first tail, from the third move or so, is where a line lost by the beam from the
+// A Normal game's first tail, after the third move or so, is where a line lost by the beam from the
 // start is found again, and it pays to give it a little more of the budget than the tails within
 // it have (Normal deals 1 to 200 at 3,900,000 positions: 3.2 points more than 40%, solver/README.md).
 constexpr double NormalFirstTailShare = 0.45;
